@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Parlek and runs every test: a normal build with
+# warnings as errors, then the same tests under AddressSanitizer and UBSan.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+jobs=$(nproc)
+
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPARLEK_WERROR=ON -DPARLEK_BENCH=ON
+cmake --build "$root/build-test" -j "$jobs"
+ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
+
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DPARLEK_WERROR=ON -DPARLEK_SANITIZE=ON
+cmake --build "$root/build-asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure

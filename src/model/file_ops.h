@@ -1,0 +1,23 @@
+// Crash-safe whole-file operations on the program directory's files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/store.h"
+
+namespace parlek {
+
+// Writes `data` to a temporary file beside `path` and renames it over `path`, so a
+// crash leaves the old or the new content. With Durability::Kept the data and the
+// directory entry are synced first. On success `stamp` (if given) describes the new file.
+bool writeFileAtomic(const std::string& path, std::string_view data, Durability durability,
+                     FileStamp* stamp = nullptr);
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path, FileStamp* stamp = nullptr);
+
+FileStamp statFile(const std::string& path);
+
+}  // namespace parlek

@@ -1,0 +1,80 @@
+// Small fixtures shared by the unit tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "model/store.h"
+
+namespace parlek::test {
+
+// A fresh directory under the system temp dir, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "parlek-test-XXXXXX").string();
+        char* made = mkdtemp(tmpl.data());
+        if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = made;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// A store on sim.ini in its own temp dir, filled in a few lines:
+//   StoreFixture lab{{"ROA", "f0-shutdown", "up"}, {"ROA", "ROAf0 ip", "10.0.0.1 255.0.0.0"}};
+struct Key {
+    std::string section, key, value;
+};
+class StoreFixture {
+public:
+    StoreFixture(std::initializer_list<Key> keys = {}) : store_(dir_.file("sim.ini")) { set(keys); }
+    void set(std::initializer_list<Key> keys) {
+        Store::Batch batch(store_);
+        for (const auto& k : keys) store_.write(k.section, k.key, k.value);
+    }
+    // Cables `first` to `second` as the cabling gesture records it.
+    void cable(const std::string& first, const std::string& second);
+    Store& store() { return store_; }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    Store store_;
+};
+
+}  // namespace parlek::test
+
+#include "model/naming.h"
+
+inline void parlek::test::StoreFixture::cable(const std::string& first, const std::string& second) {
+    createLink(store_, first, second);
+}
