@@ -13,16 +13,28 @@ namespace {
 constexpr std::string_view kExactWildcard = "0.0.0.0";
 constexpr std::string_view kExactMask = "255.255.255.255";
 
-bool startsWithDigit(std::string_view s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
-bool startsWith(std::string_view s, char c) { return !s.empty() && s[0] == c; }
-bool hasBlank(std::string_view s) { return contains(s, " "); }
+bool startsWithDigit(std::string_view s) {
+    return !s.empty() && s[0] >= '0' && s[0] <= '9';
+}
+bool startsWith(std::string_view s, char c) {
+    return !s.empty() && s[0] == c;
+}
+bool hasBlank(std::string_view s) {
+    return contains(s, " ");
+}
 
 // The parse's two helpers: head is empty without a blank, tail is then the whole text.
-std::string head(std::string_view t) { return std::string(beforeBlank(t)); }
-std::string tail(std::string_view t) { return kl(t); }
+std::string head(std::string_view t) {
+    return std::string(beforeBlank(t));
+}
+std::string tail(std::string_view t) {
+    return kl(t);
+}
 
 // Drops the word "host" and its blank.
-std::string dropHost(const std::string& r) { return r.size() > 5 ? r.substr(5) : std::string(); }
+std::string dropHost(const std::string& r) {
+    return r.size() > 5 ? r.substr(5) : std::string();
+}
 
 // The list number and the rules of a binding; without "@" the whole value is rules.
 std::string_view listNumber(std::string_view binding) {

@@ -9,7 +9,9 @@ namespace parlek {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -21,7 +23,9 @@ std::string_view mid(std::string_view s, std::size_t pos, std::size_t n) {
 }
 
 // Address part of an address text: a value without a blank has none.
-std::string_view addressPart(std::string_view value) { return beforeBlank(value); }
+std::string_view addressPart(std::string_view value) {
+    return beforeBlank(value);
+}
 
 // One octet step: the text before the first "." (empty when none is left); the rest
 // stays in `s` for the next step.
@@ -49,9 +53,15 @@ std::string classfulMask(std::string_view address) {
     return "255.255.255.0";
 }
 
-bool leadsToHost(std::string_view link) { return startsWith(link, "PC"); }
-bool leadsToSwitch(std::string_view link) { return startsWith(link, "SW"); }
-bool leadsToRouter(std::string_view link) { return startsWith(link, "RO"); }
+bool leadsToHost(std::string_view link) {
+    return startsWith(link, "PC");
+}
+bool leadsToSwitch(std::string_view link) {
+    return startsWith(link, "SW");
+}
+bool leadsToRouter(std::string_view link) {
+    return startsWith(link, "RO");
+}
 
 std::string switchPortName(std::string_view sw, int n) {
     std::string port(sw);
@@ -144,7 +154,7 @@ std::string searchjk(const Store& store, std::string_view address, std::string& 
 
 bool pccompip(const Store& store, std::string_view address, std::string_view deviceOrPort) {
     static constexpr std::array<std::string_view, 8> kHostNames{"PCA", "PCB", "PCC", "PCD",
-                                                                 "PCE", "PCF", "PCG", "PCH"};
+                                                                "PCE", "PCF", "PCG", "PCH"};
     const std::string_view device = deviceOrPort.substr(0, 3);
     for (std::string_view host : kHostNames) {
         const std::string name(host);

@@ -61,8 +61,8 @@ bool ckip(std::string_view line) {
     }
 }
 
-bool ipip(const Store& store, std::string_view router, std::string_view text,
-          std::string_view slot, const LineOut& out) {
+bool ipip(const Store& store, std::string_view router, std::string_view text, std::string_view slot,
+          const LineOut& out) {
     if (!contains(text, " ") || text[0] < '1' || text[0] > '9') {
         if (out) out("ip address input error!");
         return false;

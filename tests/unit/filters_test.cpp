@@ -77,12 +77,12 @@ const AccessCase kAccessCases[] = {
     {"AdvancedDenyMatches", nullptr, kList101, "10.1.1.5", "20.1.1.9", false},
     {"AdvancedFallsToSecondRule", nullptr, kList101, "10.1.2.5", "20.1.1.9", true},
     {"OtherDestinationNetwork", nullptr, kList101, "10.1.1.5", "20.1.2.9", true},
-    {"UnmatchedUnsetDefaultDenies", nullptr, "101@permit icmp any 20.1.1.0 0.0.0.255|",
-     "10.1.1.5", "20.1.2.1", false},
+    {"UnmatchedUnsetDefaultDenies", nullptr, "101@permit icmp any 20.1.1.0 0.0.0.255|", "10.1.1.5",
+     "20.1.2.1", false},
     {"UnmatchedPermitDefault", "permit", "101@permit icmp any 20.1.1.0 0.0.0.255|", "10.1.1.5",
      "20.1.2.1", true},
-    {"UnmatchedOtherDefaultDenies", "Permit", "101@permit icmp any 20.1.1.0 0.0.0.255|",
-     "10.1.1.5", "20.1.2.1", false},
+    {"UnmatchedOtherDefaultDenies", "Permit", "101@permit icmp any 20.1.1.0 0.0.0.255|", "10.1.1.5",
+     "20.1.2.1", false},
     {"MatchedPermit", nullptr, "101@permit icmp any 20.1.1.0 0.0.0.255|", "10.1.1.5", "20.1.1.1",
      true},
     {"ProtocolIgnored", "permit", "101@deny tcp any any|", "10.1.1.5", "20.1.1.9", false},
@@ -98,8 +98,8 @@ const AccessCase kAccessCases[] = {
      "20.1.1.77", false},
     {"BasicNetwork", "permit", "2@deny 10.1.1.0 0.0.0.255|", "10.1.1.7", "20.1.1.9", false},
     {"BasicOtherNetwork", "permit", "2@deny 10.1.1.0 0.0.0.255|", "10.1.2.7", "20.1.1.9", true},
-    {"BasicWildcardNotInherited", "permit", "2@deny 10.1.1.0 0.0.0.255|deny 20.1.1.1|",
-     "20.1.1.2", "30.1.1.1", true},
+    {"BasicWildcardNotInherited", "permit", "2@deny 10.1.1.0 0.0.0.255|deny 20.1.1.1|", "20.1.1.2",
+     "30.1.1.1", true},
     {"BasicExactAddress", "permit", "2@deny 10.1.1.0 0.0.0.255|deny 20.1.1.1|", "20.1.1.1",
      "30.1.1.1", false},
     {"BasicAny", "permit", "2@deny any|", "1.2.3.4", "5.6.7.8", false},
@@ -133,7 +133,7 @@ TEST(Bacl, ReplyAgainstBasicLists) {
         {"2@allow 10.1.1.7|deny any|", "10.1.1.7", true},  // any other action passes
         {"2@deny any|", "1.2.3.4", false},
         {"2@deny host 10.1.1.7|", "10.1.1.7", true},  // no address term: matches nothing
-        {"102@deny 10.1.1.1|", "10.1.1.1", true},    // advanced lists are not examined
+        {"102@deny 10.1.1.1|", "10.1.1.1", true},     // advanced lists are not examined
         {"101@deny ip any any|", "10.1.1.1", true},
         {"deny any|", "10.1.1.1", false},  // no "@": empty number, examined
         {"2@deny any", "10.1.1.1", true},

@@ -17,7 +17,7 @@ TEST(Js, AcceptsOneToThreeDigitsOnly) {
         bool expected;
     };
     const Case cases[] = {
-        {"0", true},   {"25", true},  {"255", true},  {"999", true}, {"", false},
+        {"0", true},   {"25", true},    {"255", true}, {"999", true}, {"", false},
         {"1a", false}, {"1000", false}, {"-1", false}, {" 1", false}, {"1 ", false},
     };
     for (const auto& c : cases) EXPECT_EQ(js(c.text), c.expected) << '"' << c.text << '"';
@@ -70,7 +70,7 @@ TEST(Ltodelf, RemovesOnlyTheLowerCaseMark) {
 }
 
 class SearchjkTest : public ::testing::Test {
-protected:
+  protected:
     StoreFixture lab{
         {"PCC", "PCC ip", "10.1.1.1 255.255.255.0"},
         {"ROA", "ROAf0 ip", "10.1.1.1 255.255.255.0"},
@@ -139,11 +139,13 @@ TEST(Pccompip, HostWithAddressCabledToTheDevice) {
     };
     const Case cases[] = {
         {"10.1.1.5", "SWA", true},
-        {"10.1.1.5", "SWAf4", true},  // any port of that device
+        // Any port of that device will do.
+        {"10.1.1.5", "SWAf4", true},
         {"10.1.1.6", "ROBf1", true},
-        {"10.1.1.5", "SWB", false},   // cabled elsewhere
-        {"10.1.1.7", "SWA", false},   // no cable
-        {"10.1.1", "SWA", false},     // not exactly the address
+        // Cabled elsewhere, not cabled, not exactly the address.
+        {"10.1.1.5", "SWB", false},
+        {"10.1.1.7", "SWA", false},
+        {"10.1.1", "SWA", false},
         {"10.1.1.6", "", false},
     };
     for (const auto& c : cases)
@@ -158,7 +160,7 @@ TEST(Wk, PortUpAndCabled) {
         bool expected;
     };
     const Case cases[] = {
-        {"up", true, true}, {"up", false, false}, {nullptr, true, false},
+        {"up", true, true},    {"up", false, false}, {nullptr, true, false},
         {"down", true, false}, {"UP", true, false},
     };
     for (const auto& c : cases) {

@@ -78,3 +78,60 @@ private:
 inline void parlek::test::StoreFixture::cable(const std::string& first, const std::string& second) {
     createLink(store_, first, second);
 }
+
+#include "model/lab.h"
+
+namespace parlek::test {
+
+// A lab in its own temp dir, with a store filled in a few lines:
+//   LabFixture lab{{"ROA", "f0-shutdown", "up"}};  lab.cable("ROAf0", "SWAf1");
+class LabFixture {
+public:
+    LabFixture(std::initializer_list<Key> keys = {}, Shell* shell = nullptr)
+        : lab_(dir_.path().string(), shell) {
+        set(keys);
+    }
+    void set(std::initializer_list<Key> keys) {
+        Store::Batch batch(lab_.store());
+        for (const auto& k : keys) lab_.store().write(k.section, k.key, k.value);
+    }
+    void cable(const std::string& first, const std::string& second) {
+        createLink(lab_.store(), first, second);
+    }
+    Lab& lab() { return lab_; }
+    Store& store() { return lab_.store(); }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    Lab lab_;
+};
+
+}  // namespace parlek::test
+
+#include <vector>
+
+namespace parlek::test {
+
+// Records what the core asked of the shell.
+class RecordingShell : public Shell {
+public:
+    void message(const std::string& text) override { messages.push_back(text); }
+    bool confirm(const std::string& text) override {
+        messages.push_back(text);
+        return confirmAnswer;
+    }
+    void showConsole(ConsoleKind kind) override { shown.push_back(kind); }
+    void closeConsole(ConsoleKind kind) override { closed.push_back(kind); }
+    void startTimer(TimerId id, int ms) override { started.emplace_back(id, ms); }
+    void stopTimer(TimerId id) override { stopped.push_back(id); }
+
+    bool confirmAnswer = true;
+    std::vector<std::string> messages;
+    std::vector<ConsoleKind> shown;
+    std::vector<ConsoleKind> closed;
+    std::vector<std::pair<TimerId, int>> started;
+    std::vector<TimerId> stopped;
+};
+
+}  // namespace parlek::test

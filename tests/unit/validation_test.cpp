@@ -67,7 +67,7 @@ TEST(Ckip, ShapeOfTheTypedAddress) {
 }
 
 class IpipTest : public ::testing::Test {
-protected:
+  protected:
     StoreFixture lab{
         {"ROA", "ROAf1 ip", "10.1.1.1 255.255.255.0"},
         {"ROA", "ROAs0a ip", "20.1.1.1 255.255.255.252"},
@@ -115,7 +115,8 @@ TEST_F(IpipTest, AcceptsOwnSlotAndFreeNetworks) {
 }
 
 TEST_F(IpipTest, RefusesMalformedInput) {
-    for (const char* text : {"0.1.1.1 255.0.0.0", "10.1.1.1", "a.1.1.1 255.0.0.0", "", " 10.1.1.1"}) {
+    for (const char* text :
+         {"0.1.1.1 255.0.0.0", "10.1.1.1", "a.1.1.1 255.0.0.0", "", " 10.1.1.1"}) {
         lines.clear();
         EXPECT_FALSE(ipip(lab.store(), "ROA", text, "f0", out)) << '"' << text << '"';
         EXPECT_EQ(lines, std::vector<std::string>{"ip address input error!"}) << text;
@@ -133,7 +134,7 @@ TEST(Netmk, ClassfulLabel) {
         {"192.168.1.0 255.255.255.0", "/24"},
         {"10.0.0.0 255.255.255.252", "/24"},
         {"10.0.0.0 255.255.0.0 1.1.1.2", "/16"},  // a route entry
-        {"10.0.0.0 255.2", "/24"},                  // short masks are not "0" there
+        {"10.0.0.0 255.2", "/24"},                // short masks are not "0" there
         {"", "/xx"},
         {"10.0.0.0 ", "/xx"},
     };

@@ -1,0 +1,147 @@
+#include "cli/script_runner.h"
+
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "engine/reachability.h"
+#include "model/lab.h"
+#include "model/naming.h"
+#include "model/text.h"
+#include "workspace/headless_shell.h"
+#include "workspace/startup.h"
+
+namespace parlek {
+
+namespace {
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Printed texts use LF line ends.
+std::string lf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+ConsoleKind consoleKind(const std::string& word) {
+    if (word == "router") return ConsoleKind::Router;
+    if (word == "switch") return ConsoleKind::Switch;
+    if (word == "host") return ConsoleKind::Host;
+    throw ScriptError("expected router, switch or host, got '" + word + "'");
+}
+
+// Splits off the first blank-separated word.
+std::string word(std::string& rest) {
+    const auto p = rest.find(' ');
+    std::string w = rest.substr(0, p);
+    rest = p == std::string::npos ? std::string() : rest.substr(p + 1);
+    return w;
+}
+
+const char* const kNotYet[] = {"add",   "delete", "click",   "cable",  "unplug",     "press",
+                               "move",  "canvas", ">",       "type",   "key",        "save",
+                               "load",  "undo",   "exit",    "clear-view", "clear-config",
+                               "score"};
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(const std::string& programDir, std::ostream& out)
+    : out_(out), shell_(std::make_unique<HeadlessShell>()),
+      lab_(std::make_unique<Lab>(programDir, shell_.get())) {
+    shell_->attach(*lab_);
+    startRun(*lab_);
+    shell_->settle();
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+int ScriptRunner::run(std::istream& script, std::ostream& err) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (trim(line).empty() || line.front() == '#') continue;
+        try {
+            command(line);
+            if (!shell_->settle()) throw ScriptError("timers never came to rest");
+        } catch (const ScriptError& e) {
+            out_.flush();
+            err << "line " << number << ": " << e.what() << '\n';
+            return 2;
+        }
+    }
+    out_.flush();
+    return 0;
+}
+
+void ScriptRunner::command(const std::string& line) {
+    Lab& lab = *lab_;
+    std::string rest = line;
+    const std::string verb = word(rest);
+
+    if (verb == "get") {
+        const std::string section = word(rest);
+        if (section.empty() || rest.empty()) throw ScriptError("get needs SECTION KEY");
+        out_ << lab.store().read(section, rest) << '\n';
+    } else if (verb == "set") {
+        const std::string section = word(rest);
+        const auto eq = rest.find('=');
+        if (section.empty() || eq == std::string::npos || eq == 0) {
+            throw ScriptError("set needs SECTION KEY=VALUE");
+        }
+        Store::Batch batch(lab.store());
+        if (!lab.store().write(section, rest.substr(0, eq), rest.substr(eq + 1))) {
+            throw ScriptError("the store refused the key or value");
+        }
+    } else if (verb == "dump") {
+        lab.store().flush();
+        out_ << lab.store().serialize();
+    } else if (verb == "ping" || verb == "trace") {
+        const std::string device = word(rest);
+        if (!isDevice(device) || deviceKind(device) == DeviceKind::Cloud || rest.empty()) {
+            throw ScriptError(verb + " needs a router, switch or host and an address");
+        }
+        const DeviceKind kind = deviceKind(device);
+        const ConsoleKind console = kind == DeviceKind::Router   ? ConsoleKind::Router
+                                    : kind == DeviceKind::Switch ? ConsoleKind::Switch
+                                                                 : ConsoleKind::Host;
+        lab.current(console) = device;
+        lab.activeKind = console;
+        Store::Batch batch(lab.store());
+        out_ << (pcping(lab, rest) ? "true" : "false") << '\n';
+        if (verb == "trace") out_ << lab.search.reason << '\n';
+    } else if (verb == "screen") {
+        out_ << lf(lab.screen(consoleKind(rest)).text()) << '\n';
+    } else if (verb == "transcript") {
+        const std::string* t = lab.transcript(rest);
+        if (t == nullptr) throw ScriptError("no transcript for '" + rest + "'");
+        out_ << lf(*t) << '\n';
+    } else if (verb == "caption") {
+        if (rest == "main") {
+            out_ << mainCaption() << '\n';
+        } else {
+            out_ << lab.console(consoleKind(rest)).caption << '\n';
+        }
+    } else if (verb == "messages") {
+        for (const auto& m : shell_->takeMessages()) out_ << m << '\n';
+    } else if (verb == "wait") {
+        long long ms = 0;
+        if (!parseInt(rest, ms) || ms < 0) throw ScriptError("wait needs milliseconds");
+        shell_->advance(ms);
+    } else {
+        for (const char* v : kNotYet) {
+            if (verb == v) throw ScriptError("'" + verb + "' is not available yet");
+        }
+        throw ScriptError("unknown command '" + verb + "'");
+    }
+}
+
+}  // namespace parlek

@@ -1,0 +1,66 @@
+#include "console/screen.h"
+
+namespace parlek {
+
+namespace {
+bool endsWithBreak(const std::string& t) {
+    return t.size() >= 2 && t.compare(t.size() - 2, 2, Screen::kBreak) == 0;
+}
+}  // namespace
+
+void Screen::appendLine(std::string_view s) {
+    if (!text_.empty() && !endsWithBreak(text_)) text_.append(kBreak);
+    text_.append(s);
+    text_.append(kBreak);
+}
+
+std::vector<std::string> Screen::lines() const {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text_.size()) {
+        const auto p = text_.find(kBreak, start);
+        if (p == std::string::npos) {
+            out.push_back(text_.substr(start));
+            return out;
+        }
+        out.push_back(text_.substr(start, p - start));
+        start = p + kBreak.size();
+    }
+    return out;
+}
+
+int Screen::lineCount() const {
+    if (text_.empty()) return 0;
+    int count = 1;
+    for (std::size_t p = text_.find(kBreak); p != std::string::npos; p = text_.find(kBreak, p + 2)) {
+        ++count;
+    }
+    return endsWithBreak(text_) ? count - 1 : count;
+}
+
+std::string Screen::line(int index) const {
+    if (index < 0) return {};
+    std::size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        const auto p = text_.find(kBreak, start);
+        if (p == std::string::npos) return {};
+        start = p + kBreak.size();
+    }
+    if (start >= text_.size()) return {};
+    const auto end = text_.find(kBreak, start);
+    return text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void Screen::setLastLine(std::string_view s) {
+    const int n = lineCount();
+    if (n == 0) {
+        text_.assign(s);
+        return;
+    }
+    std::size_t start = 0;
+    for (int i = 0; i < n - 1; ++i) start = text_.find(kBreak, start) + kBreak.size();
+    const auto end = text_.find(kBreak, start);
+    text_.replace(start, end == std::string::npos ? std::string::npos : end - start, s);
+}
+
+}  // namespace parlek

@@ -1,0 +1,142 @@
+// Pieces shared by the two halves of the reachability search (same-segment phases and
+// the routed walk). Internal to the engine: nothing outside src/engine includes this.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/store.h"
+
+namespace parlek {
+
+class Lab;
+
+namespace search {
+
+inline bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+inline bool isRouter(std::string_view name) { return startsWith(name, "RO"); }
+inline bool isSwitch(std::string_view name) { return startsWith(name, "SW"); }
+inline bool isHost(std::string_view name) { return startsWith(name, "PC"); }
+
+// First three characters: the device of a full port name.
+inline std::string_view deviceOf(std::string_view port) { return port.substr(0, 3); }
+
+// Clamped substring: out of range gives less, never a throw.
+inline std::string_view mid(std::string_view s, std::size_t pos, std::size_t n) {
+    return pos >= s.size() ? std::string_view{} : s.substr(pos, n);
+}
+
+// The physical port of a router port name ("ROAf0" -> "f0").
+inline std::string_view routerPortOf(std::string_view port) { return mid(port, 3, 2); }
+
+// Substring test as the console programs make it: an empty part is never found.
+inline bool containsText(std::string_view s, std::string_view part) {
+    return !part.empty() && s.find(part) != std::string_view::npos;
+}
+
+// Reads the store with keys composed in a reused buffer, so probing in the walk's
+// loops does not allocate. Values stay valid for the whole search: it never writes.
+class Probe {
+public:
+    explicit Probe(const Store& store) : store_(store) { key_.reserve(48); }
+
+    const Store& store() const { return store_; }
+
+    std::string_view get(std::string_view section, std::string_view a, std::string_view b = {},
+                         std::string_view c = {}) {
+        compose(a, b, c);
+        return store_.get(section, key_);
+    }
+
+    // Like an INI read with a default: `def` only when the key is absent.
+    std::string_view getOr(std::string_view def, std::string_view section, std::string_view a,
+                           std::string_view b = {}) {
+        compose(a, b, {});
+        const std::string* v = store_.find(section, key_);
+        return v == nullptr ? def : std::string_view(*v);
+    }
+
+    // The link value of a port with the drawing mark removed; empty when unlinked.
+    std::string_view link(std::string_view port) {
+        std::string_view v = get(deviceOf(port), port, " to");
+        if (!v.empty() && v.back() == 'f') v.remove_suffix(1);
+        return v;
+    }
+
+    // A router port is in service when its "-shutdown" key holds "up".
+    bool inService(std::string_view routerPort) {
+        return get(deviceOf(routerPort), routerPortOf(routerPort), "-shutdown") == "up";
+    }
+
+    // VLAN of a switch port: its own key in the device's section, "1" when none stored.
+    std::string_view portVlan(std::string_view port) { return getOr("1", deviceOf(port), port); }
+
+private:
+    void compose(std::string_view a, std::string_view b, std::string_view c) {
+        key_.assign(a);
+        key_.append(b);
+        key_.append(c);
+    }
+
+    const Store& store_;
+    std::string key_;
+};
+
+// The switch-walk view of one port: VLAN, and how it takes part in a trunk.
+struct PortData {
+    std::string_view port;
+    std::string_view vlan;
+    std::string_view allowed;
+    bool trunk = false;       // trunk "yes"
+    bool allows = false;      // allowed text contains the VLAN or is "all"
+    bool tagged = false;      // dot1q tagging set
+};
+
+inline PortData readPort(Probe& probe, std::string_view port, std::string_view vlan) {
+    PortData p;
+    p.port = port;
+    p.vlan = probe.portVlan(port);
+    const std::string_view dev = deviceOf(port);
+    p.trunk = probe.get(dev, port, " trunk") == "yes";
+    p.allowed = probe.get(dev, port, " trunk allowed");
+    p.allows = containsText(p.allowed, vlan) || p.allowed == "all";
+    p.tagged = !probe.get(dev, port, " dot1q").empty();
+    return p;
+}
+
+// One cable as seen from the side the walk comes from, judged for one VLAN. The near
+// end must be tagged to send a VLAN's frames; the far end only has to accept them.
+struct Cable {
+    PortData near;
+    PortData far;
+    bool nearTrunk = false;
+    bool farTrunk = false;
+    bool pair() const { return nearTrunk && farTrunk; }
+    // Both port VLANs are `v`, or both ends are usable trunks.
+    bool carries(std::string_view v) const { return (near.vlan == v && far.vlan == v) || pair(); }
+};
+
+inline Cable readCable(Probe& probe, std::string_view nearPort, std::string_view farPort,
+                       std::string_view vlan) {
+    Cable c;
+    c.near = readPort(probe, nearPort, vlan);
+    c.far = readPort(probe, farPort, vlan);
+    c.nearTrunk = c.near.trunk && c.near.allows && c.near.tagged;
+    c.farTrunk = c.far.trunk && c.far.allows;
+    return c;
+}
+
+// A ready sentence naming the rule (or the default action) that made `access` deny
+// (reply == false) or `bacl` deny (reply == true) at this router interface.
+std::string describeDenial(const Store& store, std::string_view router, std::string_view port,
+                           bool inbound, std::string_view binding, bool reply,
+                           std::string_view source, std::string_view destination);
+
+// findip with its reason: on true, the interface that leads to the target; on false,
+// the last obstacle met at an interface of the destination network (empty code: none).
+bool findipExplained(Lab& lab, std::string_view router, std::string& code, std::string& reason);
+
+}  // namespace search
+}  // namespace parlek

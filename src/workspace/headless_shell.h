@@ -1,0 +1,57 @@
+// The shell of a lab without windows: messages are collected, confirmations answered
+// yes, console windows "shown" are activated at once, and timers run on virtual time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/shell.h"
+
+namespace parlek {
+
+class Lab;
+
+class HeadlessShell : public Shell {
+public:
+    // The lab must be attached before any effect happens.
+    void attach(Lab& lab) { lab_ = &lab; }
+
+    void message(const std::string& text) override { messages_.push_back(text); }
+    bool confirm(const std::string& text) override;
+    void showConsole(ConsoleKind kind) override;
+    void closeConsole(ConsoleKind kind) override;
+    void startTimer(TimerId id, int milliseconds) override;
+    void stopTimer(TimerId id) override;
+
+    // Messages and confirmations shown since the last call.
+    std::vector<std::string> takeMessages();
+
+    // Advances virtual time by ms, firing every timer that falls due on the way.
+    void advance(std::int64_t ms);
+    // Runs virtual time on until no one-shot timer is pending. Periodic timers move
+    // with it. Stops after `limit` ms of virtual time as a guard against a timer that
+    // keeps re-arming itself; returns false then.
+    bool settle(std::int64_t limit = 600000);
+    std::int64_t now() const { return now_; }
+    bool running(TimerId id) const;
+
+private:
+    struct Timer {
+        bool on = false;
+        std::int64_t due = 0;
+        int interval = 0;
+    };
+    static bool periodic(TimerId id) { return id == TimerId::Clock; }
+    // The running timer due first, or -1.
+    int next(bool oneShotOnly) const;
+    void fire(int index);
+
+    Lab* lab_ = nullptr;
+    std::vector<std::string> messages_;
+    std::array<Timer, 9> timers_{};
+    std::int64_t now_ = 0;
+};
+
+}  // namespace parlek

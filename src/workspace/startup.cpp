@@ -1,0 +1,36 @@
+#include "workspace/startup.h"
+
+#include "engine/route_pass.h"
+#include "model/lab.h"
+#include "model/startup.h"
+
+namespace parlek {
+
+std::string mainCaption() {
+    return " Parlek 3.0" + std::string(20, ' ') + "* 欢迎使用Parlek路由模拟软件 ";
+}
+
+void startRun(Lab& lab) {
+    lab.currentRouter = "ROA";
+    lab.currentSwitch = "SWA";
+    lab.currentHost = "PCA";
+    // The line discipline starts as if a blank had been typed last.
+    lab.previousKey = 32;
+    lab.telnetTarget.clear();
+    startStore(lab.store(), lab.programDir());
+    lab.resetTranscripts();
+    lab.shell().startTimer(TimerId::Clock, 1000);
+}
+
+void onTimer(Lab& lab, TimerId id) {
+    Store::Batch batch(lab.store());
+    switch (id) {
+        case TimerId::RoutePass:
+            Timer2Timer(lab);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace parlek

@@ -1,0 +1,29 @@
+# Runs one golden script through parlek-cli and compares its output.
+#   cmake -DCLI=... -DSCRIPT=x.txt -DEXPECTED=x.out -P run_script.cmake
+# A script may begin with "# exit: N" to expect exit status N; its standard error is
+# then compared with x.err when that file exists.
+file(READ "${SCRIPT}" script_text)
+set(expected_rc 0)
+if(script_text MATCHES "^# exit: ([0-9]+)")
+    set(expected_rc "${CMAKE_MATCH_1}")
+endif()
+execute_process(COMMAND "${CLI}" run "${SCRIPT}"
+                OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc)
+if(NOT rc EQUAL expected_rc)
+    message(FATAL_ERROR "exit status ${rc}, expected ${expected_rc}\nstderr:\n${errors}\nstdout:\n${actual}")
+endif()
+file(READ "${EXPECTED}" expected)
+if(NOT actual STREQUAL expected)
+    get_filename_component(name "${SCRIPT}" NAME_WE)
+    set(actual_file "${CMAKE_CURRENT_BINARY_DIR}/${name}.actual")
+    file(WRITE "${actual_file}" "${actual}")
+    execute_process(COMMAND diff -u "${EXPECTED}" "${actual_file}" OUTPUT_VARIABLE diff)
+    message(FATAL_ERROR "output differs from ${EXPECTED}:\n${diff}")
+endif()
+string(REGEX REPLACE "\\.out$" ".err" err_file "${EXPECTED}")
+if(EXISTS "${err_file}")
+    file(READ "${err_file}" expected_err)
+    if(NOT errors STREQUAL expected_err)
+        message(FATAL_ERROR "stderr differs from ${err_file}:\n${errors}")
+    endif()
+endif()

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "console/screen.h"
+
+namespace parlek {
+namespace {
+
+TEST(Screen, EnteredLineStaysTheLastCountedLine) {
+    Screen s;
+    s.insert("<Quidway>system");
+    s.enter();
+    EXPECT_EQ(s.lineCount(), 1);
+    EXPECT_EQ(s.lastLine(), "<Quidway>system");
+    s.appendLine("Enter system view, return user view with Ctrl+Z.");
+    s.insert("[Quidway]");
+    EXPECT_EQ(s.lines(), (std::vector<std::string>{
+                             "<Quidway>system", "Enter system view, return user view with Ctrl+Z.",
+                             "[Quidway]"}));
+    EXPECT_EQ(s.text(),
+              "<Quidway>system\r\nEnter system view, return user view with Ctrl+Z.\r\n[Quidway]");
+}
+
+TEST(Screen, AppendLineStartsOnAFreshLine) {
+    struct Case {
+        const char* before;
+        const char* appended;
+        const char* after;
+    } cases[] = {
+        {"", "x", "x\r\n"},
+        {"a\r\n", "x", "a\r\nx\r\n"},
+        {"a", "x", "a\r\nx\r\n"},
+        {"a", "", "a\r\n\r\n"},
+        {"", "", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        s.setText(c.before);
+        s.appendLine(c.appended);
+        EXPECT_EQ(s.text(), c.after) << c.before << "+" << c.appended;
+    }
+}
+
+TEST(Screen, LineCountIgnoresOnlyTheEmptyLineAfterAFinalBreak) {
+    struct Case {
+        const char* text;
+        int count;
+    } cases[] = {{"", 0}, {"a", 1}, {"a\r\n", 1}, {"a\r\n\r\n", 2}, {"\r\n", 1}, {"a\r\nb", 2}};
+    for (const auto& c : cases) {
+        Screen s;
+        s.setText(c.text);
+        EXPECT_EQ(s.lineCount(), c.count) << c.text;
+        EXPECT_EQ(static_cast<int>(s.lines().size()), c.count) << c.text;
+    }
+    Screen s;
+    s.setText("a\r\nb");
+    EXPECT_EQ(s.line(-1), "");
+    EXPECT_EQ(s.line(2), "");
+    EXPECT_EQ(s.line(1), "b");
+}
+
+TEST(Screen, SetLastLineReplacesOnlyThatLine) {
+    Screen s;
+    s.setText("one\r\n<Quidway>dis");
+    s.setLastLine("<Quidway>display");
+    EXPECT_EQ(s.text(), "one\r\n<Quidway>display");
+    s.setText("one\r\ntwo\r\n");
+    s.setLastLine("2");
+    EXPECT_EQ(s.text(), "one\r\n2\r\n");
+    s.clear();
+    s.setLastLine("x");
+    EXPECT_EQ(s.text(), "x");
+}
+
+}  // namespace
+}  // namespace parlek
