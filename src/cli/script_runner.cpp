@@ -3,12 +3,16 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/reachability.h"
 #include "model/lab.h"
 #include "model/naming.h"
 #include "model/text.h"
+#include "workspace/cabling.h"
+#include "workspace/canvas.h"
 #include "workspace/headless_shell.h"
+#include "workspace/overlays.h"
 #include "workspace/startup.h"
 
 namespace parlek {
@@ -45,10 +49,21 @@ std::string word(std::string& rest) {
     return w;
 }
 
-const char* const kNotYet[] = {"add",   "delete", "click",   "cable",  "unplug",     "press",
-                               "move",  "canvas", ">",       "type",   "key",        "save",
-                               "load",  "undo",   "exit",    "clear-view", "clear-config",
-                               "score"};
+const char* const kNotYet[] = {">",    "type", "key",        "save",        "load",
+                               "undo", "exit", "clear-view", "clear-config", "score"};
+
+// The window offers no gesture on an item it does not show.
+void requireShown(const Lab& lab, const std::string& name) {
+    if (!lab.canvas.visible(name)) throw ScriptError("'" + name + "' is not shown on the canvas");
+}
+
+int number(const std::string& text, const char* what) {
+    long long v = 0;
+    if (!parseInt(text, v) || v < -100000 || v > 100000) {
+        throw ScriptError(std::string("bad ") + what + " '" + text + "'");
+    }
+    return static_cast<int>(v);
+}
 
 }  // namespace
 
@@ -87,7 +102,82 @@ void ScriptRunner::command(const std::string& line) {
     std::string rest = line;
     const std::string verb = word(rest);
 
-    if (verb == "get") {
+    if (verb == "add") {
+        if (rest == "router") {
+            addRouter(lab);
+        } else if (rest == "switch") {
+            addSwitch(lab);
+        } else if (rest == "l3switch") {
+            addL3Switch(lab);
+        } else if (rest == "host") {
+            addHost(lab);
+        } else if (rest == "cloud") {
+            addCloud(lab);
+        } else if (rest == "all") {
+            addAll(lab);
+        } else {
+            throw ScriptError("add needs router, switch, l3switch, host, cloud or all");
+        }
+    } else if (verb == "delete") {
+        requireShown(lab, rest);
+        rightPress(lab, rest);
+    } else if (verb == "click" || verb == "cable") {
+        std::vector<std::string> ports{word(rest)};
+        if (verb == "cable") ports.push_back(word(rest));
+        if (!rest.empty()) throw ScriptError(verb + ": unexpected '" + rest + "'");
+        for (const auto& port : ports) {
+            requireShown(lab, port);
+            if (!clickItem(lab, port)) throw ScriptError("'" + port + "' cannot be clicked");
+        }
+    } else if (verb == "unplug") {
+        const std::string device = rest.substr(0, 3);
+        const auto point = portPoint(rest);
+        const DeviceKind kind = deviceKind(device);
+        if (!point || !isPortId(rest) || (kind != DeviceKind::Router && kind != DeviceKind::Switch)) {
+            throw ScriptError("unplug needs a router or switch port");
+        }
+        requireShown(lab, device);
+        pressItem(lab, device, point->x, point->y);
+        releaseItem(lab, device);
+    } else if (verb == "press") {
+        requireShown(lab, rest);
+        pressItem(lab, rest, 0, 0);
+    } else if (verb == "move") {
+        const std::string name = word(rest);
+        const int dx = number(word(rest), "DX");
+        const int dy = number(rest, "DY");
+        requireShown(lab, name);
+        pressItem(lab, name, 0, 0);
+        moveItem(lab, name, dx, dy);
+        releaseItem(lab, name);
+        const DeviceKind kind = deviceKind(name);
+        if (isDevice(name) && (kind == DeviceKind::Host || kind == DeviceKind::Cloud)) {
+            clickPort(lab, name);
+        }
+    } else if (verb == "canvas") {
+        canvasClick(lab);
+    } else if (verb == "open") {
+        if (!isDevice(rest) || deviceKind(rest) == DeviceKind::Cloud) {
+            throw ScriptError("open needs a router, switch or host");
+        }
+        requireShown(lab, rest);
+        // A double-click: its first click ends a pending cabling pick on a host.
+        if (deviceKind(rest) == DeviceKind::Host) {
+            clickItem(lab, rest);
+        } else {
+            pressItem(lab, rest, 0, 0);
+            releaseItem(lab, rest);
+        }
+        lab.openDevice(rest);
+    } else if (verb == "activate") {
+        const ConsoleKind kind = consoleKind(rest);
+        if (!lab.console(kind).visible) throw ScriptError("the " + rest + " console is not open");
+        lab.activate(kind);
+    } else if (verb == "close") {
+        const ConsoleKind kind = consoleKind(rest);
+        lab.shell().closeConsole(kind);
+        canvasClick(lab);
+    } else if (verb == "get") {
         const std::string section = word(rest);
         if (section.empty() || rest.empty()) throw ScriptError("get needs SECTION KEY");
         out_ << lab.store().read(section, rest) << '\n';

@@ -105,7 +105,8 @@ private:
 
     void ownAddresses(std::string_view router) {
         own_.clear();
-        for (const Slot& slot : kPassSlots) own_ += store_.get(router, join(router, slot.name, " ip"));
+        for (const Slot& slot : kPassSlots)
+            own_ += store_.get(router, join(router, slot.name, " ip"));
     }
 
     // Adds to routes_ what the neighbour at the far end of `link` offers.
@@ -141,6 +142,7 @@ private:
                 if (!address.empty() && wk(store_, neighbour, slot.port) && netwk(address))
                     routeadd(address);
             }
+            announced_ = {};  // a view into the store, gone with the next write
             return;
         }
         // Later iterations pass on what the neighbour learned, via the neighbour.

@@ -45,8 +45,9 @@ public:
     const Store& store() const { return store_; }
 
     std::string_view get(std::string_view section, std::string_view a, std::string_view b = {},
-                         std::string_view c = {}) {
+                         std::string_view c = {}, std::string_view d = {}) {
         compose(a, b, c);
+        key_.append(d);
         return store_.get(section, key_);
     }
 
@@ -113,7 +114,8 @@ struct Cable {
     PortData far;
     bool nearTrunk = false;
     bool farTrunk = false;
-    bool pair() const { return nearTrunk && farTrunk; }
+    bool isolated = false;  // the isolate-user VLAN lets the frames through regardless
+    bool pair() const { return isolated || (nearTrunk && farTrunk); }
     // Both port VLANs are `v`, or both ends are usable trunks.
     bool carries(std::string_view v) const { return (near.vlan == v && far.vlan == v) || pair(); }
 };

@@ -3,6 +3,7 @@
 #include "engine/route_pass.h"
 #include "model/lab.h"
 #include "model/startup.h"
+#include "workspace/cabling.h"
 
 namespace parlek {
 
@@ -25,6 +26,9 @@ void startRun(Lab& lab) {
 void onTimer(Lab& lab, TimerId id) {
     Store::Batch batch(lab.store());
     switch (id) {
+        case TimerId::Redraw:
+            redrawTick(lab);
+            break;
         case TimerId::RoutePass:
             Timer2Timer(lab);
             break;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,12 +43,6 @@ void routerPair(Fixture& f) {
     f.cable("ROAf1", "PCA");
 }
 
-void throughSwitch(StoreFixture& f) {
-    removeLink(f.store(), "ROAf0");
-    f.cable("ROAf0", "SWAf1");
-    f.cable("SWAf2", "ROBf0");
-}
-
 TEST(NetworkPrefix, CutsTheIdentifierBeforeItsFirstZeroOctet) {
     struct Case {
         const char* text;
@@ -78,61 +71,65 @@ TEST(RoutePass, NeighbourLearnsTheAnnouncedLanOnly) {
     EXPECT_EQ(route(f.store(), "ROA"), "");
 }
 
+// Stands for "delete the key" in a table of single-key changes.
+const std::string kAbsent = "\n";
+
 TEST(RoutePass, WhatBLearnsFromAUnderEachCondition) {
     const std::string learned = "20.1.1.1 255.255.255.0 10.1.1.1|";
     struct Case {
         const char* name;
-        std::function<void(StoreFixture&)> change;
+        std::vector<test::Key> change;
         std::optional<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"A runs OSPF", [](StoreFixture& f) {
-             f.store().remove("ROA", "rip");
-             f.set({{"ROA", "ospf", "yes"}});
-         }, learned},
-        {"A announces all", [](StoreFixture& f) { f.set({{"ROA", "network", "all|"}}); }, learned},
-        {"A without ip routing", [](StoreFixture& f) { f.store().remove("ROA", "ip routing"); },
-         ""},
-        {"A without rip or ospf", [](StoreFixture& f) { f.set({{"ROA", "rip", "no"}}); }, ""},
-        {"A leaves its LAN out",
-         [](StoreFixture& f) { f.set({{"ROA", "network", "10.1.1.0 255.255.255.0|"}}); }, ""},
-        {"A's LAN port shut down", [](StoreFixture& f) { f.set({{"ROA", "f1-shutdown", "down"}}); },
-         ""},
-        {"A's LAN port uncabled", [](StoreFixture& f) { removeLink(f.store(), "ROAf1"); }, ""},
-        {"A's link port shut down", [](StoreFixture& f) { f.store().remove("ROA", "f0-shutdown"); },
-         ""},
-        {"B's link port shut down", [](StoreFixture& f) { f.set({{"ROB", "f0-shutdown", "no"}}); },
-         ""},
-        {"link ends in two networks",
-         [](StoreFixture& f) { f.set({{"ROB", "ROBf0 ip", "10.1.2.2 255.255.255.0"}}); }, ""},
-        {"A's link port without address", [](StoreFixture& f) { f.store().remove("ROA", "ROAf0 ip"); },
-         ""},
-        {"through a switch", throughSwitch, ""},
-        // The switch port facing A is what B compares, so an address there lets it learn.
-        {"through a switch port with an address",
-         [](StoreFixture& f) {
-             throughSwitch(f);
-             f.set({{"SWA", "SWAf1 ip", "10.1.1.9 255.255.255.0"}});
-         },
-         learned},
-        {"B without network", [](StoreFixture& f) { f.store().remove("ROB", "network"); },
-         std::nullopt},
-        {"B without ip routing", [](StoreFixture& f) { f.set({{"ROB", "ip routing", "no"}}); },
-         std::nullopt},
+        {"A runs OSPF", {{"ROA", "rip", kAbsent}, {"ROA", "ospf", "yes"}}, learned},
+        {"A announces all", {{"ROA", "network", "all|"}}, learned},
+        {"A without ip routing", {{"ROA", "ip routing", kAbsent}}, ""},
+        {"A without rip or ospf", {{"ROA", "rip", "no"}}, ""},
+        {"A leaves its LAN out", {{"ROA", "network", "10.1.1.0 255.255.255.0|"}}, ""},
+        {"A's LAN port shut down", {{"ROA", "f1-shutdown", "down"}}, ""},
+        {"A's LAN port uncabled", {{"ROA", "ROAf1 to", kAbsent}}, ""},
+        {"A's link port shut down", {{"ROA", "f0-shutdown", kAbsent}}, ""},
+        {"B's link port shut down", {{"ROB", "f0-shutdown", "no"}}, ""},
+        {"link ends in two networks", {{"ROB", "ROBf0 ip", "10.1.2.2 255.255.255.0"}}, ""},
+        {"A's link port without address", {{"ROA", "ROAf0 ip", kAbsent}}, ""},
+        {"B without network", {{"ROB", "network", kAbsent}}, std::nullopt},
+        {"B without ip routing", {{"ROB", "ip routing", "no"}}, std::nullopt},
     };
     for (const auto& c : cases) {
         StoreFixture f;
         routerPair(f);
-        c.change(f);
+        for (const auto& k : c.change) {
+            if (k.value == kAbsent)
+                f.store().remove(k.section, k.key);
+            else
+                f.store().write(k.section, k.key, k.value);
+        }
         computeRoutes(f.store());
         EXPECT_EQ(route(f.store(), "ROB"), c.expected) << c.name;
     }
 }
 
+TEST(RoutePass, NothingIsLearnedThroughASwitch) {
+    StoreFixture f;
+    routerPair(f);
+    removeLink(f.store(), "ROAf0");
+    f.cable("ROAf0", "SWAf1");
+    f.cable("SWAf2", "ROBf0");
+    computeRoutes(f.store());
+    EXPECT_EQ(route(f.store(), "ROB"), "");
+
+    // B compares the address of the switch port facing A, so an address there lets it learn.
+    f.set({{"SWA", "SWAf1 ip", "10.1.1.9 255.255.255.0"}});
+    computeRoutes(f.store());
+    EXPECT_EQ(route(f.store(), "ROB"), "20.1.1.1 255.255.255.0 10.1.1.1|");
+}
+
 TEST(RoutePass, ReplacesEarlierRoutesAndDropsThoseOfIdleRouters) {
     StoreFixture f;
     routerPair(f);
-    f.set({{"ROB", "route", "99.0.0.0 255.0.0.0 10.1.1.1|"}, {"ROC", "route", "88.0.0.0 255.0.0.0 1.1.1.1|"}});
+    f.set({{"ROB", "route", "99.0.0.0 255.0.0.0 10.1.1.1|"},
+           {"ROC", "route", "88.0.0.0 255.0.0.0 1.1.1.1|"}});
     computeRoutes(f.store());
     EXPECT_EQ(route(f.store(), "ROB"), "20.1.1.1 255.255.255.0 10.1.1.1|");
     EXPECT_EQ(route(f.store(), "ROC"), std::nullopt);
