@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "console/line_discipline.h"
 #include "engine/reachability.h"
 #include "model/lab.h"
 #include "model/naming.h"
@@ -49,8 +50,33 @@ std::string word(std::string& rest) {
     return w;
 }
 
-const char* const kNotYet[] = {">",    "type", "key",        "save",        "load",
-                               "undo", "exit", "clear-view", "clear-config", "score"};
+const char* const kNotYet[] = {"save",       "load",         "undo", "exit",
+                               "clear-view", "clear-config", "score"};
+
+const char* kindName(ConsoleKind kind) {
+    switch (kind) {
+        case ConsoleKind::Router:
+            return "router";
+        case ConsoleKind::Switch:
+            return "switch";
+        case ConsoleKind::Host:
+            break;
+    }
+    return "host";
+}
+
+// Keys go to the active console, which must be open.
+ConsoleKind typingConsole(Lab& lab) {
+    if (!lab.console(lab.activeKind).visible) throw ScriptError("no console is open");
+    return lab.activeKind;
+}
+
+// Entering a line needs the session that processes it.
+void requireSession(const Lab& lab, ConsoleKind kind) {
+    if (!lab.sessions[static_cast<std::size_t>(kind)]) {
+        throw ScriptError(std::string("the ") + kindName(kind) + " session is not available yet");
+    }
+}
 
 // The window offers no gesture on an item it does not show.
 void requireShown(const Lab& lab, const std::string& name) {
@@ -177,6 +203,18 @@ void ScriptRunner::command(const std::string& line) {
         const ConsoleKind kind = consoleKind(rest);
         lab.shell().closeConsole(kind);
         canvasClick(lab);
+    } else if (verb == ">" || verb == "type") {
+        const ConsoleKind kind = typingConsole(lab);
+        if (verb == ">") requireSession(lab, kind);
+        // The text is typed exactly, blanks included.
+        typeText(lab, kind, line.size() > verb.size() + 1 ? line.substr(verb.size() + 1) : "");
+        if (verb == ">") typeKey(lab, kind, *keyByName("Enter"));
+    } else if (verb == "key") {
+        const auto stroke = keyByName(rest);
+        if (!stroke) throw ScriptError("unknown key '" + rest + "'");
+        const ConsoleKind kind = typingConsole(lab);
+        if (rest == "Enter") requireSession(lab, kind);
+        typeKey(lab, kind, *stroke);
     } else if (verb == "get") {
         const std::string section = word(rest);
         if (section.empty() || rest.empty()) throw ScriptError("get needs SECTION KEY");

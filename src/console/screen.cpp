@@ -8,10 +8,16 @@ bool endsWithBreak(const std::string& t) {
 }
 }  // namespace
 
+// As a text box adds a line: after a final break (or into an empty box) the line and a
+// break; after an unfinished line a break and the line, leaving the caret on it.
 void Screen::appendLine(std::string_view s) {
-    if (!text_.empty() && !endsWithBreak(text_)) text_.append(kBreak);
-    text_.append(s);
-    text_.append(kBreak);
+    if (text_.empty() || endsWithBreak(text_)) {
+        text_.append(s);
+        text_.append(kBreak);
+    } else {
+        text_.append(kBreak);
+        text_.append(s);
+    }
 }
 
 std::vector<std::string> Screen::lines() const {

@@ -1,5 +1,7 @@
 #include "workspace/startup.h"
 
+#include "console/help.h"
+#include "console/line_discipline.h"
 #include "engine/route_pass.h"
 #include "model/lab.h"
 #include "model/startup.h"
@@ -31,6 +33,21 @@ void onTimer(Lab& lab, TimerId id) {
             break;
         case TimerId::RoutePass:
             Timer2Timer(lab);
+            break;
+        case TimerId::RouterLine:
+            lineTimerTick(lab, ConsoleKind::Router);
+            break;
+        case TimerId::SwitchLine:
+            lineTimerTick(lab, ConsoleKind::Switch);
+            break;
+        case TimerId::HostLine:
+            lineTimerTick(lab, ConsoleKind::Host);
+            break;
+        case TimerId::RouterHelp:
+            helpTimerTick(lab, ConsoleKind::Router);
+            break;
+        case TimerId::SwitchHelp:
+            helpTimerTick(lab, ConsoleKind::Switch);
             break;
         default:
             break;

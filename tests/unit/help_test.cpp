@@ -95,13 +95,13 @@ TEST(Help, TimerTickPrintsTheBlockAndTheLineAgain) {
          "[Quidway]?\r\n\r\nacl <number>\r\n"},  // the "?]" block, checked by its start
         {kRouter, "[Quidway]display?",
          "[Quidway]display?\r\n\r\nversion\r\ncurrent-configuration\r\nsaved-configuration\r\n"
-         "interface\r\ninterface ethernet0/1\r\nip route\r\ncdp nei\r\nvtp\r\n\r\n\r\n"
+         "interface\r\ninterface ethernet0/1\r\nip route\r\ncdp nei\r\nvtp\r\n\r\n"
          "[Quidway]display "},
         {kRouter, "<Quidway>\r\n<Quidway>sys?",
-         "<Quidway>\r\n<Quidway>sys?\r\n\r\nsystem\r\n\r\n\r\n<Quidway>sys "},
+         "<Quidway>\r\n<Quidway>sys?\r\n\r\nsystem\r\n\r\n<Quidway>sys "},
         {kRouter, "[Quidway-Ethernet0]ip ?",
-         "[Quidway-Ethernet0]ip ?\r\n\r\naddress <IP> <mask>\r\n\r\n\r\n[Quidway-Ethernet0]ip "},
-        {kRouter, "[Quidway]xyz?", "[Quidway]xyz?\r\n\r\n[Quidway]xyz "},
+         "[Quidway-Ethernet0]ip ?\r\n\r\naddress <IP> <mask>\r\n\r\n[Quidway-Ethernet0]ip "},
+        {kRouter, "[Quidway]xyz?", "[Quidway]xyz?\r\n[Quidway]xyz "},
         {kSwitch, "[Quidway-Ethernet0/1]speed ?",
          "[Quidway-Ethernet0/1]speed ?\r\n\r\nduplex {half|full|auto}\r\n"},
         {kSwitch, "[Quidway]?\r\n", "[Quidway]?\r\n\r\ndisplay\r\n"},
@@ -132,7 +132,7 @@ TEST(Help, TypedQuestionMarkEndToEnd) {
     EXPECT_EQ(shell.started[0].first, TimerId::RouterHelp);
     helpTimerTick(lab, kRouter);
     EXPECT_EQ(lab.screen(kRouter).text(),
-              "[Quidway-acl-101]?\r\n\r\nrule\r\n\r\n\r\n[Quidway-acl-101]");
+              "[Quidway-acl-101]?\r\n\r\nrule\r\n\r\n[Quidway-acl-101]");
     typeText(lab, kRouter, "rul");
     typeKey(lab, kRouter, *keyByName("Tab"));
     EXPECT_EQ(lab.screen(kRouter).lastLine(), "[Quidway-acl-101]rule");

@@ -308,10 +308,10 @@ TEST_F(LineDiscipline, CtrlZLeavesTheView) {
         const char* line;
         const char* after;
     } cases[] = {
-        {kRouter, "[R1]", "[R1]\r\n\r\n<Quidway>"},
-        {kRouter, "[R1-Ethernet0]", "[R1-Ethernet0]\r\n\r\n[R1]"},
-        {kRouter, "<R1>", "<R1>\r\n\r\n<Quidway>"},
-        {kSwitch, "[R1-vlan2]port", "[R1-vlan2]port\r\n\r\n[R1]"},
+        {kRouter, "[R1]", "[R1]\r\n<Quidway>"},
+        {kRouter, "[R1-Ethernet0]", "[R1-Ethernet0]\r\n[R1]"},
+        {kRouter, "<R1>", "<R1>\r\n<Quidway>"},
+        {kSwitch, "[R1-vlan2]port", "[R1-vlan2]port\r\n[R1]"},
         {kHost, "[root@PCA root]# ", "[root@PCA root]# "},
     };
     for (const auto& c : cases) {
@@ -326,7 +326,7 @@ TEST_F(LineDiscipline, CtrlBOpensTheBootPasswordOnlyOnRouters) {
     show(kRouter, "<Quidway>");
     const std::string caption = this->caption(kRouter);
     pressKey(lab(), kRouter, kKeyB, Mods::Ctrl);
-    EXPECT_EQ(screen(kRouter).text(), "<Quidway>\r\n\r\nBootRom password:");
+    EXPECT_EQ(screen(kRouter).text(), "<Quidway>\r\nBootRom password:");
     EXPECT_EQ(this->caption(kRouter), caption);
     EXPECT_EQ(lab().previousKey, kKeyShift);
 

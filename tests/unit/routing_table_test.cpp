@@ -174,7 +174,7 @@ TEST(Shiprou, AppendsTheCurrentRoutersTable) {
     learnedPair(lab);
     lab.lab().currentRouter = "ROB";
     Screen& screen = lab.lab().screen(ConsoleKind::Router);
-    screen.setText("[Quidway]dis ip ro");
+    screen.setText("[Quidway]dis ip ro\r\n");  // as Enter leaves it
     shiprou(lab.lab());
 
     Lines expected{"[Quidway]dis ip ro"};

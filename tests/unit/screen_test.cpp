@@ -20,7 +20,7 @@ TEST(Screen, EnteredLineStaysTheLastCountedLine) {
               "<Quidway>system\r\nEnter system view, return user view with Ctrl+Z.\r\n[Quidway]");
 }
 
-TEST(Screen, AppendLineStartsOnAFreshLine) {
+TEST(Screen, AppendLineActsAsATextBoxAddsALine) {
     struct Case {
         const char* before;
         const char* appended;
@@ -28,9 +28,10 @@ TEST(Screen, AppendLineStartsOnAFreshLine) {
     } cases[] = {
         {"", "x", "x\r\n"},
         {"a\r\n", "x", "a\r\nx\r\n"},
-        {"a", "x", "a\r\nx\r\n"},
-        {"a", "", "a\r\n\r\n"},
+        {"a", "x", "a\r\nx"},
+        {"a", "", "a\r\n"},
         {"", "", "\r\n"},
+        {"a\r\n", "", "a\r\n\r\n"},
     };
     for (const auto& c : cases) {
         Screen s;
