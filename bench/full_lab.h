@@ -18,13 +18,15 @@ inline void fillFullLab(Store& s) {
         ++r;
         for (std::string_view p : {"f0", "f1", "s0", "s1"}) {
             const std::string P(p);
-            const std::string net = n(10 + r) + "." + n(static_cast<int>(p[1] - '0') + (p[0] == 's' ? 2 : 0));
+            const std::string net =
+                n(10 + r) + "." + n(static_cast<int>(p[1] - '0') + (p[0] == 's' ? 2 : 0));
             s.write(R, R + P + " ip", net + ".0.1 255.255.0.0");
             s.write(R, R + P + "a ip", net + ".1.1 255.255.255.0");
             s.write(R, R + P + "b ip", net + ".2.1 255.255.255.0");
             s.write(R, R + P + " isl1", "2");
             s.write(R, R + P + " isl2", "3");
-            s.write(R, R + P + " in", "101@deny icmp 10.1.1.0 0.0.0.255 20.1.1.0 0.0.0.255|permit ip any any|");
+            s.write(R, R + P + " in",
+                    "101@deny icmp 10.1.1.0 0.0.0.255 20.1.1.0 0.0.0.255|permit ip any any|");
             s.write(R, R + P + " out", "2@deny 30.1.1.0 0.0.0.255|permit any|");
             s.write(R, P + "-shutdown", "up");
             s.write(R, R + P + "x", n(100 + r));

@@ -13,11 +13,12 @@ namespace parlek::bench {
 struct Ratio {
     std::string measured;
     std::string baseline;
-    double goal;  // 0: no goal, shown for information
+    double goal;         // 0: no goal, shown for information
+    double maxTime = 0;  // > 0: the measured time must stay below it (benchmark's unit)
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -40,15 +41,19 @@ public:
             auto b = times_.find(r.baseline);
             if (m == times_.end() || b == times_.end() || b->second <= 0) continue;
             const double ratio = m->second / b->second;
+            std::string verdict = r.goal <= 0 ? "-" : (ratio <= r.goal ? "met" : "MISSED");
+            if (r.maxTime > 0) {
+                verdict = "time < " + std::to_string(static_cast<long long>(r.maxTime)) + " " +
+                          units_[r.measured] + (m->second < r.maxTime ? ": met" : ": MISSED");
+            }
             std::printf("%-34s %-30s %9.3f %-2s %9.3f %-2s %8.2f  %s\n", r.measured.c_str(),
                         r.baseline.c_str(), m->second, units_[r.measured].c_str(), b->second,
-                        units_[r.baseline].c_str(), ratio,
-                        r.goal <= 0 ? "-" : (ratio <= r.goal ? "met" : "MISSED"));
+                        units_[r.baseline].c_str(), ratio, verdict.c_str());
         }
         std::fflush(stdout);
     }
 
-private:
+  private:
     std::vector<Ratio> ratios_;
     std::map<std::string, double> times_;
     std::map<std::string, std::string> units_;

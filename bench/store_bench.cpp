@@ -43,7 +43,9 @@ std::vector<std::pair<std::string, std::string>> probeKeys(const Store& s) {
     return probes;
 }
 
-std::string joined(const std::string& a, const std::string& b) { return a + '\x1f' + b; }
+std::string joined(const std::string& a, const std::string& b) {
+    return a + '\x1f' + b;
+}
 
 void BM_MapLookup(benchmark::State& state) {
     Dir dir;
@@ -123,7 +125,8 @@ void BM_PlainWriteRename(benchmark::State& state) {
     const std::string tmp = dir.path + "/.plain.ini.tmp";
     for (auto _ : state) {
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        if (fd < 0 ||
+            ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             state.SkipWithError("write failed");
             break;
         }
@@ -185,10 +188,9 @@ BENCHMARK(BM_StoreReopen);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return parlek::bench::runWithRatios(
-        argc, argv,
-        {{"BM_StoreGet", "BM_MapLookup", 3.0},
-         {"BM_StoreRead", "BM_MapLookupCopy", 3.0},
-         {"BM_StoreWrite", "BM_PlainWriteRename", 1.5},
-         {"BM_StoreReopen", "BM_PlainReadFile", 0}});
+    return parlek::bench::runWithRatios(argc, argv,
+                                        {{"BM_StoreGet", "BM_MapLookup", 3.0},
+                                         {"BM_StoreRead", "BM_MapLookupCopy", 3.0},
+                                         {"BM_StoreWrite", "BM_PlainWriteRename", 1.5},
+                                         {"BM_StoreReopen", "BM_PlainReadFile", 0}});
 }

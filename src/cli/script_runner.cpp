@@ -94,7 +94,8 @@ int number(const std::string& text, const char* what) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(const std::string& programDir, std::ostream& out)
-    : out_(out), shell_(std::make_unique<HeadlessShell>()),
+    : out_(out),
+      shell_(std::make_unique<HeadlessShell>()),
       lab_(std::make_unique<Lab>(programDir, shell_.get())) {
     shell_->attach(*lab_);
     startRun(*lab_);
@@ -159,7 +160,8 @@ void ScriptRunner::command(const std::string& line) {
         const std::string device = rest.substr(0, 3);
         const auto point = portPoint(rest);
         const DeviceKind kind = deviceKind(device);
-        if (!point || !isPortId(rest) || (kind != DeviceKind::Router && kind != DeviceKind::Switch)) {
+        if (!point || !isPortId(rest) ||
+            (kind != DeviceKind::Router && kind != DeviceKind::Switch)) {
             throw ScriptError("unplug needs a router or switch port");
         }
         requireShown(lab, device);

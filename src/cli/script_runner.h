@@ -11,7 +11,7 @@ class Lab;
 class HeadlessShell;
 
 class ScriptRunner {
-public:
+  public:
     // Starts a lab in programDir exactly as the desktop program starts.
     ScriptRunner(const std::string& programDir, std::ostream& out);
     ~ScriptRunner();
@@ -19,7 +19,7 @@ public:
     // Runs the whole script; on an error writes "line N: reason" to err and returns 2.
     int run(std::istream& script, std::ostream& err);
 
-private:
+  private:
     void command(const std::string& line);
 
     std::ostream& out_;

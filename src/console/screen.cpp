@@ -38,7 +38,8 @@ std::vector<std::string> Screen::lines() const {
 int Screen::lineCount() const {
     if (text_.empty()) return 0;
     int count = 1;
-    for (std::size_t p = text_.find(kBreak); p != std::string::npos; p = text_.find(kBreak, p + 2)) {
+    for (std::size_t p = text_.find(kBreak); p != std::string::npos;
+         p = text_.find(kBreak, p + 2)) {
         ++count;
     }
     return endsWithBreak(text_) ? count - 1 : count;

@@ -8,7 +8,7 @@
 namespace parlek {
 
 class Screen {
-public:
+  public:
     static constexpr std::string_view kBreak = "\r\n";
 
     const std::string& text() const { return text_; }
@@ -32,7 +32,7 @@ public:
     // Replaces the last counted line (Tab completion, erasing the last character).
     void setLastLine(std::string_view s);
 
-private:
+  private:
     std::string text_;
 };
 

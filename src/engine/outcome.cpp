@@ -22,13 +22,10 @@ std::string deviceOfName(std::string_view name) {
     if (name.size() < 3) return {};
     const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[2])));
-    std::string device;
-    if (kind == 'P' && letter >= 'A' && letter <= 'H') device = "PC";
-    if ((kind == 'R' || kind == 'S') && letter >= 'A' && letter <= 'F') {
-        device = kind == 'R' ? "RO" : "SW";
-    }
-    if (!device.empty()) device += letter;
-    return device;
+    if (kind == 'P' && letter >= 'A' && letter <= 'H') return {'P', 'C', letter};
+    if (kind == 'R' && letter >= 'A' && letter <= 'F') return {'R', 'O', letter};
+    if (kind == 'S' && letter >= 'A' && letter <= 'F') return {'S', 'W', letter};
+    return {};
 }
 
 // The first address of a device in the order the owner search probes its keys.
@@ -94,7 +91,8 @@ void yesno(Lab& lab, bool reachable, std::string_view target) {
     if (reachable) {
         static constexpr std::array<const char*, 5> times{"31", "31", "32", "32", "31"};
         for (const char* ms : times) {
-            screen.appendLine("Reply from " + t + "bytes 56 Sequence=0 ttl=255 time = " + ms + " ms");
+            screen.appendLine("Reply from " + t + "bytes 56 Sequence=0 ttl=255 time = " + ms +
+                              " ms");
         }
         appendAll(screen, {"--- " + t + " ping statistics ---", "5 packets transmitted",
                            "5 packets received", "0.00% packet loss",

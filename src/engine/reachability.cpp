@@ -6,7 +6,6 @@
 
 #include "engine/filters.h"
 #include "engine/lookups.h"
-#include "engine/routed_search.h"
 #include "engine/search_internal.h"
 #include "model/lab.h"
 #include "model/text.h"
@@ -21,6 +20,7 @@ using search::isHost;
 using search::isRouter;
 using search::isSwitch;
 using search::Probe;
+using search::switchPort;
 
 using Decision = std::optional<bool>;
 
@@ -35,21 +35,14 @@ std::string cableText(const Cable& c) {
     return std::string(c.near.port) + "—" + std::string(c.far.port);
 }
 
-std::string switchPort(std::string_view device, int n) {
-    std::string port(device);
-    port += 'f';
-    port += static_cast<char>('0' + n);
-    return port;
-}
-
 // The same-network part of pcping: phases A to H, handing over to the routed search.
 class Reach {
-public:
+  public:
     explicit Reach(Lab& lab) : lab_(lab), s_(lab.search), probe_(lab.store()) {}
 
     bool run(std::string_view target);
 
-private:
+  private:
     bool decide(char phase, std::string_view code, std::string reason, bool answer) {
         s_.phase = phase;
         s_.code.assign(code);
@@ -79,6 +72,7 @@ private:
     std::string target_;
     std::string sourceText_;  // the source address text with its mask
     std::string found_;
+    search::Owners owners_;
 };
 
 // Phase A: who pings, from where.
@@ -87,7 +81,7 @@ void Reach::source() {
     switch (lab_.activeKind) {
         case ConsoleKind::Router: {
             const std::string& r = lab_.currentRouter;
-            static constexpr std::array<std::string_view, 6> kSlots{"f0", "f1", "s0",
+            static constexpr std::array<std::string_view, 6> kSlots{"f0", "f1",  "s0",
                                                                     "s1", "f0a", "f1a"};
             for (std::string_view slot : kSlots) {
                 const std::string_view v = probe_.get(r, r, slot, " ip");
@@ -127,7 +121,8 @@ void Reach::source() {
     }
     s_.sourceAddress = sourceText_;
     s_.sourceNetwork = netid(sourceText_);
-    if (!s_.attachmentPort.empty() && s_.attachmentPort != "1") s_.path.push_back(s_.attachmentPort);
+    if (!s_.attachmentPort.empty() && s_.attachmentPort != "1")
+        s_.path.push_back(s_.attachmentPort);
 }
 
 // Phase B.
@@ -138,7 +133,7 @@ Decision Reach::immediate() {
     const std::string& att = s_.attachmentPort;
     const std::string& dev = s_.sourceDevice;
     if (sourceText_.empty()) {
-        std::string who = lab_.activeKind == ConsoleKind::Router ? kindName(lab_.currentRouter)
+        std::string who = lab_.activeKind == ConsoleKind::Router   ? kindName(lab_.currentRouter)
                           : lab_.activeKind == ConsoleKind::Switch ? kindName(lab_.currentSwitch)
                                                                    : kindName(lab_.currentHost);
         return decide('B', "B.no-address", who + " 没有配置 IP 地址", false);
@@ -161,23 +156,22 @@ Decision Reach::immediate() {
         return decide('B', "B.own-address",
                       "目标 " + target_ + " 是" + kindName(lab_.currentHost) + " 自己的地址", true);
     if (host && isRouter(dev) && !probe_.inService(att))
-        return decide('B', "B.router-port-down",
-                      kindName(lab_.currentHost) + " 直连的路由器端口 " + att + " 已关闭（shutdown）",
-                      false);
+        return decide(
+            'B', "B.router-port-down",
+            kindName(lab_.currentHost) + " 直连的路由器端口 " + att + " 已关闭（shutdown）", false);
 
     const std::string_view pool = probe_.get("vlan", "pool");
     if (search::containsText(pool, target_))
-        return decide('B', "B.nat-pool",
-                      "目标 " + target_ + " 在 NAT 地址池 \"" + std::string(pool) + "\" 中，视为可达",
-                      true);
+        return decide(
+            'B', "B.nat-pool",
+            "目标 " + target_ + " 在 NAT 地址池 \"" + std::string(pool) + "\" 中，视为可达", true);
     return std::nullopt;
 }
 
 // Phase C.
 Decision Reach::destination() {
-    const std::string owner = searchjk(probe_.store(), target_, found_);
-    if (owner.empty())
-        return decide('C', "C.no-owner", "没有任何设备配置了地址 " + target_, false);
+    const std::string owner(owners_.of(probe_.store(), target_, found_));
+    if (owner.empty()) return decide('C', "C.no-owner", "没有任何设备配置了地址 " + target_, false);
     s_.destinationNetwork = netid(found_);
     s_.destinationOwner = owner;
     s_.destinationDevice.assign(deviceOf(owner));
@@ -272,14 +266,16 @@ bool Reach::cableFails(const Cable& c, std::string_view v) {
         const std::string_view trunk = c.nearTrunk ? c.near.port : c.far.port;
         const std::string_view access = c.nearTrunk ? c.far.port : c.near.port;
         return decide('E', "E.trunk-one-side",
-                      "网线 " + cableText(c) + " 一端 " + std::string(trunk) + " 是 trunk，另一端 " +
-                          std::string(access) + " 不是，VLAN " + vlan + " 的帧无法通过",
+                      "网线 " + cableText(c) + " 一端 " + std::string(trunk) +
+                          " 是 trunk，另一端 " + std::string(access) + " 不是，VLAN " + vlan +
+                          " 的帧无法通过",
                       false);
     }
     const search::PortData& wrong = c.near.vlan != v ? c.near : c.far;
     return decide('E', "E.port-vlan-mismatch",
-                  "交换机端口 " + std::string(wrong.port) + " 属于 VLAN " + std::string(wrong.vlan) +
-                      "，VLAN " + vlan + " 的帧无法经网线 " + cableText(c) + " 通过",
+                  "交换机端口 " + std::string(wrong.port) + " 属于 VLAN " +
+                      std::string(wrong.vlan) + "，VLAN " + vlan + " 的帧无法经网线 " +
+                      cableText(c) + " 通过",
                   false);
 }
 
@@ -376,22 +372,23 @@ bool Reach::switchWalk() {
         }
     }
     return decide('E', "E.no-path",
-                  "交换机 " + sw + " 在两根网线之内没有通往" + kindName(dstDev) + " 的端口",
-                  false);
+                  "交换机 " + sw + " 在两根网线之内没有通往" + kindName(dstDev) + " 的端口", false);
 }
 
 // Phase F: both gateways must sit in the source's network.
 Decision Reach::gateways() {
     const std::string& suffix = s_.sourceMaskSuffix;
-    const std::string who = lab_.activeKind == ConsoleKind::Switch ? kindName(lab_.currentSwitch)
-                                                                   : kindName(lab_.currentHost);
     if (s_.hasSourceGateway) {
         const std::string& gw = s_.sourceGateway;
         const bool none = gw.empty();
-        if (none || searchjk(probe_.store(), gw, found_).empty()) {
-            if (none || gw == "1")
+        if (none || owners_.of(probe_.store(), gw, found_).empty()) {
+            if (none || gw == "1") {
+                const std::string who = lab_.activeKind == ConsoleKind::Switch
+                                            ? kindName(lab_.currentSwitch)
+                                            : kindName(lab_.currentHost);
                 return decide('F', "F.no-gateway",
                               who + " 没有配置网关，到不了其他网络的 " + target_, false);
+            }
             return decide('F', "F.gateway-no-owner", "网关 " + gw + " 不属于任何设备", false);
         }
         if (netid(s_.sourceAddress + suffix) != netid(gw + suffix))
@@ -401,7 +398,7 @@ Decision Reach::gateways() {
     }
     if (lab_.activeKind != ConsoleKind::Router && s_.hasDestinationGateway) {
         const std::string& gw = s_.destinationGateway;
-        if (gw.empty() || searchjk(probe_.store(), gw, found_).empty()) {
+        if (gw.empty() || owners_.of(probe_.store(), gw, found_).empty()) {
             if (gw.empty() || gw == "1")
                 return decide('F', "F.dest-no-gateway",
                               "目标 " + target_ + " 所在的设备没有配置网关，应答回不到源", false);
@@ -431,7 +428,7 @@ Decision Reach::sameRouter() {
     }
     std::string code;
     std::string reason;
-    const bool ok = search::findipExplained(lab_, router, code, reason);
+    const bool ok = search::findipExplained(lab_, owners_, router, code, reason);
     if (code.empty()) {
         code = "no-interface";
         reason = "路由器 " + router + " 没有可用的接口通向目标 " + target_;
@@ -478,7 +475,7 @@ bool Reach::run(std::string_view target) {
     if (auto d = gateways()) return *d;
     if (auto d = sameRouter()) return *d;
     if (auto d = layer3Switch()) return *d;
-    return routedSearch(lab_);
+    return search::routedSearch(lab_, owners_);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ std::string_view entryMask(std::string_view entry) {
 // to the store; the only writes are each router's "route" after its neighbours were
 // read, so the views held while one router is processed stay valid.
 class RoutePass {
-public:
+  public:
     explicit RoutePass(Store& store) : store_(store) {}
 
     void run(int iterations) {
@@ -96,7 +96,7 @@ public:
         }
     }
 
-private:
+  private:
     bool takesPart(std::string_view router) const {
         return !store_.get(router, "network").empty() &&
                (isYes(store_, router, "rip") || isYes(store_, router, "ospf")) &&

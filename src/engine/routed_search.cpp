@@ -17,6 +17,7 @@ using search::deviceOf;
 using search::isRouter;
 using search::isSwitch;
 using search::Probe;
+using search::switchPort;
 
 constexpr int kMaxDepth = 5;
 
@@ -39,13 +40,6 @@ constexpr std::array<Slot, 12> kSlots{{{"f0 ip", "f0"},
                                        {"s0b ip", "s0"},
                                        {"s1b ip", "s1"}}};
 
-std::string switchPort(std::string_view device, int n) {
-    std::string port(device);
-    port += 'f';
-    port += static_cast<char>('0' + n);
-    return port;
-}
-
 std::string quoted(std::string_view s) {
     std::string q = "\"";
     q += s;
@@ -60,8 +54,9 @@ enum class Step { Next, Reachable, Unreachable };
 enum class Weight { None, NoRoute, Skip, Interface, Blocked };
 
 class Walker {
-public:
-    explicit Walker(Lab& lab) : lab_(lab), s_(lab.search), probe_(lab.store()) {}
+  public:
+    Walker(Lab& lab, search::Owners& owners)
+        : lab_(lab), s_(lab.search), probe_(lab.store()), owners_(owners) {}
 
     bool ipcomp(std::string_view a, std::string_view t);
     bool findip(std::string_view router);
@@ -76,7 +71,7 @@ public:
     std::string noteCode;
     std::string noteReason;
 
-private:
+  private:
     Step enter(std::string_view entry, const Cable* cable1);
     Step walk(std::string_view x, int level);
     Step end(bool reachable, std::string_view code, std::string reason);
@@ -86,6 +81,7 @@ private:
     Lab& lab_;
     SearchState& s_;
     Probe probe_;
+    search::Owners& owners_;
     std::string found_;
     std::string endCode_;
     std::string endReason_;
@@ -110,7 +106,7 @@ bool Walker::ipcomp(std::string_view a, std::string_view t) {
     if (address == t) return true;
 
     const Store& store = probe_.store();
-    const std::string p = searchjk(store, address, found_);
+    const std::string p(owners_.of(store, address, found_));
     const std::string_view d = deviceOf(p);
     const std::string_view out = probe_.get(d, p, " out");
     if (!out.empty() && !access(store, s_.sourceAddress, t, out, d)) {
@@ -169,10 +165,9 @@ bool Walker::ipcomp(std::string_view a, std::string_view t) {
                     return true;
                 const bool secondByVlan = nearVlan2 == dv && farVlan2 == dv;
                 const bool secondByTrunk = nearTrunk2 && farTrunk2;
-                const bool cablesCarry = (firstByVlan && secondByVlan) ||
-                                         (firstByTrunk && secondByTrunk) ||
-                                         (firstByVlan && secondByTrunk) ||
-                                         (secondByVlan && firstByTrunk);
+                const bool cablesCarry =
+                    (firstByVlan && secondByVlan) || (firstByTrunk && secondByTrunk) ||
+                    (firstByVlan && secondByTrunk) || (secondByVlan && firstByTrunk);
                 if (cablesCarry && pccompip(store, t, d3)) return true;
             }
         }
@@ -232,9 +227,9 @@ Step Walker::enter(std::string_view entry, const Cable* cable1) {
 
     const std::string_view in = probe_.get(r, entry, " in");
     if (!in.empty() && !access(store, s_.sourceAddress, s_.target, in, r))
-        return end(false, "filter-denied",
-                   search::describeDenial(store, r, entry, true, in, false, s_.sourceAddress,
-                                          s_.target));
+        return end(
+            false, "filter-denied",
+            search::describeDenial(store, r, entry, true, in, false, s_.sourceAddress, s_.target));
 
     const bool tagged =
         !probe_.get(r, entry, " isl1").empty() && !probe_.get(r, entry, " isl2").empty();
@@ -243,7 +238,8 @@ Step Walker::enter(std::string_view entry, const Cable* cable1) {
     if (s_.sourceDevice == s_.destinationDevice) {
         // The router serves two segments of one switch: plain port for one VLAN,
         // tagged sub-interfaces across VLANs.
-        const std::string_view nearVlan = cable1 != nullptr ? cable1->near.vlan : std::string_view{};
+        const std::string_view nearVlan =
+            cable1 != nullptr ? cable1->near.vlan : std::string_view{};
         const bool nearTrunk = cable1 != nullptr && cable1->nearTrunk;
         if (s_.sourceVlan == s_.destinationVlan)
             test = (s_.sourceVlan == nearVlan || nearTrunk) && sub.empty();
@@ -270,7 +266,7 @@ Step Walker::walk(std::string_view x, int level) {
         covered = true;
 
         const std::string hop = kl(kl(entry));
-        const std::string h = searchjk(store, hop, found_);
+        const std::string h(owners_.of(store, hop, found_));
         if (h.empty()) {
             note(Weight::Skip, "next-hop-unknown",
                  std::string(x) + " 的路由 " + quoted(entry) + " 的下一跳 " + hop +
@@ -315,9 +311,9 @@ Step Walker::walk(std::string_view x, int level) {
                                               s_.sourceAddress, s_.target));
         const std::string_view backIn = probe_.get(backDevice, back, " in");
         if (!backIn.empty() && !bacl(s_.target, backIn))
-            return end(false, "filter-denied",
-                       search::describeDenial(store, backDevice, back, true, backIn, true,
-                                              s_.target, {}));
+            return end(
+                false, "filter-denied",
+                search::describeDenial(store, backDevice, back, true, backIn, true, s_.target, {}));
         const std::string_view hopIn = probe_.get(y, h, " in");
         if (!hopIn.empty() && !access(store, s_.sourceAddress, s_.target, hopIn, y))
             return end(false, "filter-denied",
@@ -346,8 +342,7 @@ Step Walker::walk(std::string_view x, int level) {
     }
     if (!covered)
         note(Weight::NoRoute, "no-route",
-             "路由器 " + std::string(x) + " 没有通往目标网络 " + s_.destinationNetwork +
-                 " 的路由");
+             "路由器 " + std::string(x) + " 没有通往目标网络 " + s_.destinationNetwork + " 的路由");
     return Step::Next;
 }
 
@@ -380,8 +375,8 @@ bool Walker::run() {
                 if (p2.empty() || !isRouter(p2)) continue;
                 if (!cable1.carries(s_.sourceVlan)) {
                     note(Weight::Skip, "vlan-to-router",
-                         "网线 " + near + "—" + std::string(p1) + " 不能传送 VLAN " + s_.sourceVlan +
-                             " 的帧，到不了路由器端口 " + std::string(p2));
+                         "网线 " + near + "—" + std::string(p1) + " 不能传送 VLAN " +
+                             s_.sourceVlan + " 的帧，到不了路由器端口 " + std::string(p2));
                     continue;
                 }
                 anyCandidate = true;
@@ -407,8 +402,9 @@ bool Walker::run() {
         s_.reason = std::move(noteReason);
     } else if (!anyCandidate) {
         s_.code = "I.no-router";
-        s_.reason = isSwitch(source) ? "交换机 " + source + " 两根网线之内没有连接路由器，无法到达其他网络"
-                                     : source + " 不是交换机或路由器，无法到达其他网络";
+        s_.reason = isSwitch(source)
+                        ? "交换机 " + source + " 两根网线之内没有连接路由器，无法到达其他网络"
+                        : source + " 不是交换机或路由器，无法到达其他网络";
     } else {
         s_.code = "I.no-route";
         s_.reason = "没有找到通往目标网络 " + s_.destinationNetwork + " 的路由";
@@ -425,7 +421,8 @@ std::string describeDenial(const Store& store, std::string_view router, std::str
                            bool inbound, std::string_view binding, bool reply,
                            std::string_view source, std::string_view destination) {
     const auto at = binding.find('@');
-    const std::string_view number = at == std::string_view::npos ? std::string_view{} : binding.substr(0, at);
+    const std::string_view number =
+        at == std::string_view::npos ? std::string_view{} : binding.substr(0, at);
     std::string_view rest = at == std::string_view::npos ? binding : binding.substr(at + 1);
 
     // The first rule that decides alone: followed by a rule that passes everything and
@@ -437,8 +434,10 @@ std::string describeDenial(const Store& store, std::string_view router, std::str
         rest.remove_prefix(bar + 1);
         const std::string passAll = "@" + rule + "|permit any|";
         const std::string stopAll = "@" + rule + "|deny any|";
-        const bool a = reply ? bacl(source, passAll) : access(store, source, destination, passAll, router);
-        const bool b = reply ? bacl(source, stopAll) : access(store, source, destination, stopAll, router);
+        const bool a =
+            reply ? bacl(source, passAll) : access(store, source, destination, passAll, router);
+        const bool b =
+            reply ? bacl(source, stopAll) : access(store, source, destination, stopAll, router);
         if (a == b) {
             decided = rule;
             found = true;
@@ -452,8 +451,9 @@ std::string describeDenial(const Store& store, std::string_view router, std::str
     return text + " 没有匹配的规则，默认动作（firewall default 不是 permit）拒绝了" + what;
 }
 
-bool findipExplained(Lab& lab, std::string_view router, std::string& code, std::string& reason) {
-    Walker w(lab);
+bool findipExplained(Lab& lab, Owners& owners, std::string_view router, std::string& code,
+                     std::string& reason) {
+    Walker w(lab, owners);
     if (w.findip(router)) {
         code = "delivered";
         reason = w.deliveredText(router);
@@ -464,20 +464,27 @@ bool findipExplained(Lab& lab, std::string_view router, std::string& code, std::
     return false;
 }
 
-}  // namespace search
-
-bool routedSearch(Lab& lab) {
-    Walker w(lab);
+bool routedSearch(Lab& lab, Owners& owners) {
+    Walker w(lab, owners);
     return w.run();
 }
 
+}  // namespace search
+
+bool routedSearch(Lab& lab) {
+    search::Owners owners;
+    return search::routedSearch(lab, owners);
+}
+
 bool findip(Lab& lab, std::string_view router) {
-    Walker w(lab);
+    search::Owners owners;
+    Walker w(lab, owners);
     return w.findip(router);
 }
 
 bool ipcomp(Lab& lab, std::string_view addressText, std::string_view target) {
-    Walker w(lab);
+    search::Owners owners;
+    Walker w(lab, owners);
     return w.ipcomp(addressText, target);
 }
 

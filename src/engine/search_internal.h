@@ -2,9 +2,11 @@
 // the routed walk). Internal to the engine: nothing outside src/engine includes this.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "engine/lookups.h"
 #include "model/store.h"
 
 namespace parlek {
@@ -16,12 +18,20 @@ namespace search {
 inline bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
-inline bool isRouter(std::string_view name) { return startsWith(name, "RO"); }
-inline bool isSwitch(std::string_view name) { return startsWith(name, "SW"); }
-inline bool isHost(std::string_view name) { return startsWith(name, "PC"); }
+inline bool isRouter(std::string_view name) {
+    return startsWith(name, "RO");
+}
+inline bool isSwitch(std::string_view name) {
+    return startsWith(name, "SW");
+}
+inline bool isHost(std::string_view name) {
+    return startsWith(name, "PC");
+}
 
 // First three characters: the device of a full port name.
-inline std::string_view deviceOf(std::string_view port) { return port.substr(0, 3); }
+inline std::string_view deviceOf(std::string_view port) {
+    return port.substr(0, 3);
+}
 
 // Clamped substring: out of range gives less, never a throw.
 inline std::string_view mid(std::string_view s, std::size_t pos, std::size_t n) {
@@ -29,7 +39,17 @@ inline std::string_view mid(std::string_view s, std::size_t pos, std::size_t n) 
 }
 
 // The physical port of a router port name ("ROAf0" -> "f0").
-inline std::string_view routerPortOf(std::string_view port) { return mid(port, 3, 2); }
+inline std::string_view routerPortOf(std::string_view port) {
+    return mid(port, 3, 2);
+}
+
+// Switch port n of a device ("SWA", 3 -> "SWAf3").
+inline std::string switchPort(std::string_view device, int n) {
+    std::string port(device);
+    port += 'f';
+    port += static_cast<char>('0' + n);
+    return port;
+}
 
 // Substring test as the console programs make it: an empty part is never found.
 inline bool containsText(std::string_view s, std::string_view part) {
@@ -39,7 +59,7 @@ inline bool containsText(std::string_view s, std::string_view part) {
 // Reads the store with keys composed in a reused buffer, so probing in the walk's
 // loops does not allocate. Values stay valid for the whole search: it never writes.
 class Probe {
-public:
+  public:
     explicit Probe(const Store& store) : store_(store) { key_.reserve(48); }
 
     const Store& store() const { return store_; }
@@ -74,7 +94,7 @@ public:
     // VLAN of a switch port: its own key in the device's section, "1" when none stored.
     std::string_view portVlan(std::string_view port) { return getOr("1", deviceOf(port), port); }
 
-private:
+  private:
     void compose(std::string_view a, std::string_view b, std::string_view c) {
         key_.assign(a);
         key_.append(b);
@@ -90,9 +110,9 @@ struct PortData {
     std::string_view port;
     std::string_view vlan;
     std::string_view allowed;
-    bool trunk = false;       // trunk "yes"
-    bool allows = false;      // allowed text contains the VLAN or is "all"
-    bool tagged = false;      // dot1q tagging set
+    bool trunk = false;   // trunk "yes"
+    bool allows = false;  // allowed text contains the VLAN or is "all"
+    bool tagged = false;  // dot1q tagging set
 };
 
 inline PortData readPort(Probe& probe, std::string_view port, std::string_view vlan) {
@@ -130,6 +150,98 @@ inline Cable readCable(Probe& probe, std::string_view nearPort, std::string_view
     return c;
 }
 
+// The owner search (searchjk) for the whole of one search. It probes the same keys in
+// the same order and answers the same owner and found text, but resumes where the
+// previous question stopped: every address key is read at most once per search, where
+// searchjk would read up to 240 keys for each question. The store does not change while
+// a search runs, so nothing read here can go stale; a new search starts a new one.
+class Owners {
+  public:
+    std::string_view of(const Store& store, std::string_view address, std::string& found) {
+        // searchjk refuses these at once and leaves `found` alone.
+        if (address.empty() || static_cast<unsigned char>(address[0]) > '9') return {};
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (seen_[i].address == address) return answer(seen_[i], found);
+        }
+        while (cursor_ < kKeys) {
+            const std::size_t before = count_;
+            probe(store, cursor_++);
+            if (count_ > before && seen_[count_ - 1].address == address)
+                return answer(seen_[count_ - 1], found);
+        }
+        // No owner: the side result is the last value read, as after a full searchjk.
+        found.assign(lastValue_);
+        return {};
+    }
+
+  private:
+    // Per letter: host, switch, switch VLAN interfaces v1-v8, switch ports f1-f8, then
+    // router f0 f1 s0 s1 for the plain, "a" and "b" address slots.
+    static constexpr std::size_t kPerLetter = 30;
+    static constexpr std::size_t kKeys = 8 * kPerLetter;
+
+    struct Seen {
+        std::string_view address;  // address part, never empty
+        std::string_view value;
+        std::array<char, 5> owner{};
+        std::size_t ownerSize = 0;
+    };
+
+    std::string_view answer(const Seen& s, std::string& found) const {
+        found.assign(s.value);
+        return {s.owner.data(), s.ownerSize};
+    }
+
+    void probe(const Store& store, std::size_t index) {
+        static constexpr std::array<std::string_view, 4> kRouterPorts{"f0", "f1", "s0", "s1"};
+        const std::size_t k = index % kPerLetter;
+        std::array<char, 5> owner{'P', 'C', static_cast<char>('A' + index / kPerLetter)};
+        std::size_t ownerSize = 3;
+        char slot = 0;  // sub-interface slot letter of a router key
+        if (k >= 1 && k < 18) {
+            owner[0] = 'S';
+            owner[1] = 'W';
+            if (k >= 2) {
+                owner[3] = k < 10 ? 'v' : 'f';
+                owner[4] = static_cast<char>('1' + (k < 10 ? k - 2 : k - 10));
+                ownerSize = 5;
+            }
+        } else if (k >= 18) {
+            const std::string_view port = kRouterPorts[(k - 18) % 4];
+            owner[0] = 'R';
+            owner[1] = 'O';
+            owner[3] = port[0];
+            owner[4] = port[1];
+            ownerSize = 5;
+            const std::size_t slotIndex = (k - 18) / 4;
+            if (slotIndex > 0) slot = slotIndex == 1 ? 'a' : 'b';
+        }
+        std::array<char, 9> key{};
+        std::size_t keySize = 0;
+        for (std::size_t i = 0; i < ownerSize; ++i) key[keySize++] = owner[i];
+        if (slot != 0) key[keySize++] = slot;
+        key[keySize++] = ' ';
+        key[keySize++] = 'i';
+        key[keySize++] = 'p';
+
+        const std::string_view value =
+            store.get(std::string_view(owner.data(), 3), std::string_view(key.data(), keySize));
+        if (index + 1 == kKeys) lastValue_ = value;
+        const auto blank = value.find(' ');
+        if (blank == std::string_view::npos || blank == 0) return;  // owns no address
+        Seen& s = seen_[count_++];
+        s.address = value.substr(0, blank);
+        s.value = value;
+        s.owner = owner;
+        s.ownerSize = ownerSize;
+    }
+
+    std::array<Seen, kKeys> seen_;
+    std::size_t count_ = 0;
+    std::size_t cursor_ = 0;
+    std::string_view lastValue_;
+};
+
 // A ready sentence naming the rule (or the default action) that made `access` deny
 // (reply == false) or `bacl` deny (reply == true) at this router interface.
 std::string describeDenial(const Store& store, std::string_view router, std::string_view port,
@@ -138,7 +250,11 @@ std::string describeDenial(const Store& store, std::string_view router, std::str
 
 // findip with its reason: on true, the interface that leads to the target; on false,
 // the last obstacle met at an interface of the destination network (empty code: none).
-bool findipExplained(Lab& lab, std::string_view router, std::string& code, std::string& reason);
+bool findipExplained(Lab& lab, Owners& owners, std::string_view router, std::string& code,
+                     std::string& reason);
+
+// Phase I sharing the owner lookups of the earlier phases.
+bool routedSearch(Lab& lab, Owners& owners);
 
 }  // namespace search
 }  // namespace parlek

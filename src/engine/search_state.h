@@ -7,9 +7,9 @@
 namespace parlek {
 
 struct SearchState {
-    std::string target;             // the ping target as given
-    std::string sourceAddress;      // address part after the immediate answers
-    std::string sourceMaskSuffix;   // " " + mask of the source, at most 20 characters
+    std::string target;            // the ping target as given
+    std::string sourceAddress;     // address part after the immediate answers
+    std::string sourceMaskSuffix;  // " " + mask of the source, at most 20 characters
     std::string sourceNetwork;
     std::string sourceDevice;
     std::string attachmentPort;

@@ -8,7 +8,7 @@ namespace {
 
 // Drops every effect: for labs driven only through the store.
 class NullShell final : public Shell {
-public:
+  public:
     void message(const std::string&) override {}
     bool confirm(const std::string&) override { return true; }
     void showConsole(ConsoleKind) override {}

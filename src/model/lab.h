@@ -2,11 +2,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <functional>
 
 #include "console/line_discipline.h"
 #include "console/screen.h"
@@ -27,7 +26,7 @@ struct ConsoleWindow {
 };
 
 class Lab {
-public:
+  public:
     // The store lives in programDir/sim.ini; without a shell, effects are dropped.
     explicit Lab(std::string programDir, Shell* shell = nullptr);
     Lab(const Lab&) = delete;
@@ -74,7 +73,7 @@ public:
     using LineProcessor = std::function<void(Lab&)>;
     std::array<LineProcessor, 3> sessions;
 
-private:
+  private:
     std::string programDir_;
     std::unique_ptr<Shell> ownedShell_;
     Shell* shell_;

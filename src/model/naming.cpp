@@ -10,7 +10,8 @@ DeviceKind deviceKind(std::string_view name) {
     const std::string_view two = name.substr(0, 2);
     if (two == "RO") return DeviceKind::Router;
     if (two == "SW") return DeviceKind::Switch;
-    if (two == "PC") return name.size() >= 3 && name[2] == 'I' ? DeviceKind::Cloud : DeviceKind::Host;
+    if (two == "PC")
+        return name.size() >= 3 && name[2] == 'I' ? DeviceKind::Cloud : DeviceKind::Host;
     return DeviceKind::None;
 }
 
@@ -21,7 +22,9 @@ bool isDevice(std::string_view name) {
     return in(kRouters) || in(kSwitches) || in(kHosts) || name == kCloud;
 }
 
-std::string_view deviceOf(std::string_view portId) { return portId.substr(0, 3); }
+std::string_view deviceOf(std::string_view portId) {
+    return portId.substr(0, 3);
+}
 
 std::vector<std::string_view> portsOf(std::string_view device) {
     if (!isDevice(device)) return {};
@@ -46,7 +49,9 @@ bool isPortId(std::string_view portId) {
     return std::find(ports.begin(), ports.end(), portId.substr(3)) != ports.end();
 }
 
-std::string_view peerDevice(std::string_view linkValue) { return linkValue.substr(0, 3); }
+std::string_view peerDevice(std::string_view linkValue) {
+    return linkValue.substr(0, 3);
+}
 
 std::string_view peerPort(std::string_view linkValue) {
     // No port name ends in "f", so a final lower-case "f" is always the mark.

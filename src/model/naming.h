@@ -13,18 +13,17 @@ class Store;
 
 enum class DeviceKind { None, Router, Switch, Host, Cloud };
 
-inline constexpr std::array<std::string_view, 6> kRouters{"ROA", "ROB", "ROC",
-                                                           "ROD", "ROE", "ROF"};
+inline constexpr std::array<std::string_view, 6> kRouters{"ROA", "ROB", "ROC", "ROD", "ROE", "ROF"};
 inline constexpr std::array<std::string_view, 6> kSwitches{"SWA", "SWB", "SWC",
-                                                            "SWD", "SWE", "SWF"};
+                                                           "SWD", "SWE", "SWF"};
 inline constexpr std::array<std::string_view, 8> kHosts{"PCA", "PCB", "PCC", "PCD",
-                                                         "PCE", "PCF", "PCG", "PCH"};
+                                                        "PCE", "PCF", "PCG", "PCH"};
 inline constexpr std::string_view kCloud = "PCI";
 
-inline constexpr std::array<std::string_view, 6> kRouterPorts{"f0", "f1", "s0",
-                                                               "s1", "aux", "console"};
+inline constexpr std::array<std::string_view, 6> kRouterPorts{"f0", "f1",  "s0",
+                                                              "s1", "aux", "console"};
 inline constexpr std::array<std::string_view, 8> kSwitchPorts{"f1", "f2", "f3", "f4",
-                                                               "f5", "f6", "f7", "f8"};
+                                                              "f5", "f6", "f7", "f8"};
 
 // The drawing mark: the trailing letter on the link value of the end that draws the line.
 inline constexpr char kDrawMark = 'f';

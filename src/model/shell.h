@@ -22,7 +22,7 @@ enum class TimerId {
 };
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     virtual void message(const std::string& text) = 0;
     virtual bool confirm(const std::string& text) = 0;

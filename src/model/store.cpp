@@ -22,7 +22,9 @@ std::string absolute(const std::string& path) {
 
 }  // namespace
 
-Store::Store(std::string path) { bind(std::move(path)); }
+Store::Store(std::string path) {
+    bind(std::move(path));
+}
 
 void Store::bind(std::string path) {
     if (!path_.empty() && dirty_) flush();
@@ -125,6 +127,7 @@ const Store::Section* Store::section(std::string_view name) const {
 }
 
 const std::string* Store::find(std::string_view sec, std::string_view key) const {
+    ++lookups_;
     const Section* s = section(sec);
     if (s == nullptr) return nullptr;
     auto it = s->index.find(key);
@@ -156,7 +159,9 @@ bool Store::validKey(std::string_view k) {
     return !k.empty() && !hasBreak(k) && k.find('=') == std::string_view::npos && k.front() != '[';
 }
 
-bool Store::validValue(std::string_view v) { return !hasBreak(v); }
+bool Store::validValue(std::string_view v) {
+    return !hasBreak(v);
+}
 
 bool Store::changed() {
     if (batchDepth_ > 0) {

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -42,7 +43,7 @@ struct FileStamp {
 };
 
 class Store {
-public:
+  public:
     Store() = default;
     explicit Store(std::string path);
     Store(const Store&) = delete;
@@ -93,13 +94,13 @@ public:
 
     // Coalesces the writes made while it lives into one file write.
     class Batch {
-    public:
+      public:
         explicit Batch(Store& s);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
-    private:
+      private:
         Store& store_;
     };
 
@@ -109,8 +110,10 @@ public:
     void parse(std::string_view text);
     std::vector<std::string> sections() const;
     std::vector<std::pair<std::string, std::string>> entries(std::string_view section) const;
+    // Lookups served so far (for benchmarks that compare against plain map lookups).
+    std::uint64_t lookups() const { return lookups_; }
 
-private:
+  private:
     struct Entry {
         std::string key;
         std::string value;
@@ -138,6 +141,7 @@ private:
     FileStamp stamp_;
     int batchDepth_ = 0;
     bool dirty_ = false;
+    mutable std::uint64_t lookups_ = 0;
 };
 
 }  // namespace parlek

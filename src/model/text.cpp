@@ -5,7 +5,9 @@
 namespace parlek {
 
 namespace {
-constexpr bool isTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+constexpr bool isTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 constexpr unsigned char lower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }

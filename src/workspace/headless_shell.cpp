@@ -27,9 +27,13 @@ void HeadlessShell::startTimer(TimerId id, int milliseconds) {
     t.due = now_ + milliseconds;
 }
 
-void HeadlessShell::stopTimer(TimerId id) { timers_[static_cast<std::size_t>(id)].on = false; }
+void HeadlessShell::stopTimer(TimerId id) {
+    timers_[static_cast<std::size_t>(id)].on = false;
+}
 
-bool HeadlessShell::running(TimerId id) const { return timers_[static_cast<std::size_t>(id)].on; }
+bool HeadlessShell::running(TimerId id) const {
+    return timers_[static_cast<std::size_t>(id)].on;
+}
 
 std::vector<std::string> HeadlessShell::takeMessages() {
     std::vector<std::string> out;

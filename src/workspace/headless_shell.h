@@ -14,7 +14,7 @@ namespace parlek {
 class Lab;
 
 class HeadlessShell : public Shell {
-public:
+  public:
     // The lab must be attached before any effect happens.
     void attach(Lab& lab) { lab_ = &lab; }
 
@@ -37,7 +37,7 @@ public:
     std::int64_t now() const { return now_; }
     bool running(TimerId id) const;
 
-private:
+  private:
     struct Timer {
         bool on = false;
         std::int64_t due = 0;

@@ -1,6 +1,7 @@
+#include "model/lab.h"
+
 #include <gtest/gtest.h>
 
-#include "model/lab.h"
 #include "test_support.h"
 
 namespace parlek {
@@ -12,9 +13,11 @@ using test::RecordingShell;
 TEST(Lab, TranscriptSlotsByKindAndLetter) {
     LabFixture f;
     Lab& lab = f.lab();
-    for (const char* d : {"ROA", "ROF", "SWA", "SWF"}) EXPECT_EQ(*lab.transcript(d), "<Quidway>") << d;
+    for (const char* d : {"ROA", "ROF", "SWA", "SWF"})
+        EXPECT_EQ(*lab.transcript(d), "<Quidway>") << d;
     for (const char* d : {"PCA", "PCH"}) EXPECT_EQ(*lab.transcript(d), "") << d;
-    for (const char* d : {"PCI", "ROG", "XYZ", "", "RO"}) EXPECT_EQ(lab.transcript(d), nullptr) << d;
+    for (const char* d : {"PCI", "ROG", "XYZ", "", "RO"})
+        EXPECT_EQ(lab.transcript(d), nullptr) << d;
     *lab.transcript("ROC") = "router>";
     EXPECT_EQ(*lab.transcript("SWC"), "<Quidway>");
     EXPECT_NE(lab.transcript("ROC"), lab.transcript("PCC"));

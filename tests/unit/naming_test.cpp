@@ -1,6 +1,7 @@
+#include "model/naming.h"
+
 #include <gtest/gtest.h>
 
-#include "model/naming.h"
 #include "test_support.h"
 
 namespace parlek {
@@ -34,8 +35,10 @@ TEST(Naming, PortsInTheirFixedOrder) {
     EXPECT_EQ(portsOf("SWF").front(), "f1");
     EXPECT_EQ(portsOf("PCA"), std::vector<std::string_view>{""});
     EXPECT_TRUE(portsOf("ROZ").empty());
-    for (const char* id : {"ROAf0", "ROCconsole", "SWDf7", "PCB", "PCI"}) EXPECT_TRUE(isPortId(id)) << id;
-    for (const char* id : {"ROAf2", "SWDf9", "SWDf0", "PCBx", "ROA", ""}) EXPECT_FALSE(isPortId(id)) << id;
+    for (const char* id : {"ROAf0", "ROCconsole", "SWDf7", "PCB", "PCI"})
+        EXPECT_TRUE(isPortId(id)) << id;
+    for (const char* id : {"ROAf2", "SWDf9", "SWDf0", "PCBx", "ROA", ""})
+        EXPECT_FALSE(isPortId(id)) << id;
 }
 
 TEST(Naming, PeerOfALinkValue) {
@@ -44,9 +47,12 @@ TEST(Naming, PeerOfALinkValue) {
         const char* device;
         const char* port;
     } cases[] = {
-        {"ROCconsolef", "ROC", "ROCconsole"}, {"SWAf1f", "SWA", "SWAf1"},
-        {"SWAf1", "SWA", "SWAf1"},           {"PCF", "PCF", "PCF"},
-        {"PCFf", "PCF", "PCF"},              {"", "", ""},
+        {"ROCconsolef", "ROC", "ROCconsole"},
+        {"SWAf1f", "SWA", "SWAf1"},
+        {"SWAf1", "SWA", "SWAf1"},
+        {"PCF", "PCF", "PCF"},
+        {"PCFf", "PCF", "PCF"},
+        {"", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(peerDevice(c.value), c.device) << c.value;

@@ -1,6 +1,7 @@
+#include "engine/outcome.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/outcome.h"
 #include "test_support.h"
 
 namespace parlek {
@@ -9,7 +10,9 @@ namespace {
 using test::LabFixture;
 using test::RecordingShell;
 
-std::vector<std::string> lines(Lab& lab, ConsoleKind kind) { return lab.screen(kind).lines(); }
+std::vector<std::string> lines(Lab& lab, ConsoleKind kind) {
+    return lab.screen(kind).lines();
+}
 
 TEST(PingTranscript, RouterReachable) {
     LabFixture f;
@@ -89,7 +92,7 @@ TEST(PingTranscript, HostLinesNameTheHostsOwnAddress) {
 
 // PCA (the caller) and PCB on SWA, router ROA on SWA f2, router ROB with no address.
 class Telnet : public ::testing::Test {
-protected:
+  protected:
     Telnet()
         : f({{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"},
              {"PCB", "PCB ip", "10.0.0.3 255.0.0.0"},

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/lookups.h"
+#include "engine/search_internal.h"
 #include "test_support.h"
 
 namespace parlek {
@@ -27,8 +29,12 @@ Topology operator+(Topology a, const Topology& b) {
     return a;
 }
 
-Topology keys(std::vector<Key> k) { return {std::move(k), {}}; }
-Topology cables(std::vector<std::pair<std::string, std::string>> c) { return {{}, std::move(c)}; }
+Topology keys(std::vector<Key> k) {
+    return {std::move(k), {}};
+}
+Topology cables(std::vector<std::pair<std::string, std::string>> c) {
+    return {{}, std::move(c)};
+}
 
 // Cables first, so that keys can change what a cable wrote.
 void build(LabFixture& lab, const Topology& t) {
@@ -44,10 +50,10 @@ Topology host(const std::string& name, const std::string& ip, const std::string&
 }
 
 // PCA on SWAf1 and PCB on SWBf2, both in VLAN 2 of one network; SWAf8 cabled to SWBf8.
-const Topology kTwoSwitches =
-    host("PCA", "10.0.0.2 255.0.0.0") + host("PCB", "10.0.0.3 255.0.0.0") +
-    keys({{"SWA", "SWAf1", "2"}, {"SWB", "SWBf2", "2"}}) +
-    cables({{"PCA", "SWAf1"}, {"PCB", "SWBf2"}, {"SWAf8", "SWBf8"}});
+const Topology kTwoSwitches = host("PCA", "10.0.0.2 255.0.0.0") +
+                              host("PCB", "10.0.0.3 255.0.0.0") +
+                              keys({{"SWA", "SWAf1", "2"}, {"SWB", "SWBf2", "2"}}) +
+                              cables({{"PCA", "SWAf1"}, {"PCB", "SWBf2"}, {"SWAf8", "SWBf8"}});
 
 const Topology kF8InVlan2 = keys({{"SWA", "SWAf8", "2"}, {"SWB", "SWBf8", "2"}});
 const Topology kF8Trunks = keys({{"SWA", "SWAf8 trunk", "yes"},
@@ -71,13 +77,12 @@ const Topology kRouted =
     cables({{"PCA", "SWAf1"}, {"PCB", "SWBf1"}, {"ROAf0", "SWAf8"}, {"ROAf1", "SWBf8"}});
 
 // PCA straight on ROAf0; ROAf1 (20/8) not cabled yet.
-const Topology kHostOnRouterAlone =
-    host("PCA", "10.0.0.2 255.0.0.0", "10.0.0.1") +
-    keys({{"ROA", "ROAf0 ip", "10.0.0.1 255.0.0.0"},
-          {"ROA", "ROAf1 ip", "20.0.0.1 255.0.0.0"},
-          {"ROA", "f0-shutdown", "up"},
-          {"ROA", "f1-shutdown", "up"}}) +
-    cables({{"PCA", "ROAf0"}});
+const Topology kHostOnRouterAlone = host("PCA", "10.0.0.2 255.0.0.0", "10.0.0.1") +
+                                    keys({{"ROA", "ROAf0 ip", "10.0.0.1 255.0.0.0"},
+                                          {"ROA", "ROAf1 ip", "20.0.0.1 255.0.0.0"},
+                                          {"ROA", "f0-shutdown", "up"},
+                                          {"ROA", "f1-shutdown", "up"}}) +
+                                    cables({{"PCA", "ROAf0"}});
 const Topology kHostOnRouter = kHostOnRouterAlone + cables({{"ROAf1", "SWBf1"}});
 
 // PCA in VLAN 2 and PCB in VLAN 3 on one switch, with gateways on VLAN interfaces.
@@ -103,6 +108,7 @@ struct Case {
     std::vector<std::string> mentions;  // the reason names these
 };
 
+// clang-format off
 const Case kCases[] = {
     // Phase B
     {"LoopbackWithoutAddress", {}, ConsoleKind::Router, "ROA", "127.0.0.1", true, "B.loopback",
@@ -231,6 +237,7 @@ const Case kCases[] = {
     {"Layer2SwitchLeavesItToRouters", vlansOn("SWA"), ConsoleKind::Host, "PCA", "20.0.0.2", false,
      "I.no-router", {"SWA"}},
 };
+// clang-format on
 
 class PcpingCase : public ::testing::TestWithParam<Case> {};
 
@@ -282,9 +289,10 @@ TEST(Pcping, LeavesSourceAndDestinationInState) {
 
 TEST(Pcping, RouterSourcesFromFirstAddressedSlot) {
     LabFixture lab;
-    build(lab, host("PCA", "10.0.0.2 255.0.0.0") +
-                   keys({{"ROA", "ROAf1a ip", "10.0.0.1 255.0.0.0"}, {"ROA", "f1-shutdown", "up"}}) +
-                   cables({{"PCA", "SWAf2"}, {"ROAf1", "SWAf1"}}));
+    build(lab,
+          host("PCA", "10.0.0.2 255.0.0.0") +
+              keys({{"ROA", "ROAf1a ip", "10.0.0.1 255.0.0.0"}, {"ROA", "f1-shutdown", "up"}}) +
+              cables({{"PCA", "SWAf2"}, {"ROAf1", "SWAf1"}}));
     Lab& l = lab.lab();
     l.activeKind = ConsoleKind::Router;
     l.currentRouter = "ROA";
@@ -325,9 +333,16 @@ TEST(Pcping, BadTargetsAreUnreachable) {
     build(lab, kRouted + kOneSwitch + keys({{"SWA", "SWA ip", "10.0.0.9 255.0.0.0"}}));
     Lab& l = lab.lab();
     const std::string before = l.store().serialize();
-    const std::string targets[] = {"",         " ",          "abc",          "10.0.0",
-                                   "10.0.0.2 255.0.0.0",     "999.999.999.999", "127.0.0.1 ",
-                                   std::string(300, '9'),    "\xff\xfe",    "1"};
+    const std::string targets[] = {"",
+                                   " ",
+                                   "abc",
+                                   "10.0.0",
+                                   "10.0.0.2 255.0.0.0",
+                                   "999.999.999.999",
+                                   "127.0.0.1 ",
+                                   std::string(300, '9'),
+                                   "\xff\xfe",
+                                   "1"};
     for (ConsoleKind kind : {ConsoleKind::Router, ConsoleKind::Switch, ConsoleKind::Host}) {
         l.activeKind = kind;
         for (const std::string& t : targets) {
@@ -343,20 +358,42 @@ TEST(Pcping, BadTargetsAreUnreachable) {
 TEST(Pcping, SurvivesArbitraryStoreValues) {
     LabFixture lab;
     Lab& l = lab.lab();
-    const std::vector<std::string> values = {
-        "",        "1",          "2",         "yes",       "all",      "up",
-        "SWAf1",   "SWAf1f",     "ROAf0",     "ROAconsole", "PCA",     "PCB",
-        "SW",      "R",          "10.0.0.1",  "10.0.0.2 255.0.0.0",   "0.0.0.0 0.0.0.0 10.0.0.1|",
-        "10.0.0.0 255.0.0.0 10.0.0.1|x|", "101@deny ip any any|", "2@deny any|", "@|", "|||",
-        " ",       "255.255.255.255 0.0.0.0",  "SWBf8",     "ROBs0f"};
+    const std::vector<std::string> values = {"",
+                                             "1",
+                                             "2",
+                                             "yes",
+                                             "all",
+                                             "up",
+                                             "SWAf1",
+                                             "SWAf1f",
+                                             "ROAf0",
+                                             "ROAconsole",
+                                             "PCA",
+                                             "PCB",
+                                             "SW",
+                                             "R",
+                                             "10.0.0.1",
+                                             "10.0.0.2 255.0.0.0",
+                                             "0.0.0.0 0.0.0.0 10.0.0.1|",
+                                             "10.0.0.0 255.0.0.0 10.0.0.1|x|",
+                                             "101@deny ip any any|",
+                                             "2@deny any|",
+                                             "@|",
+                                             "|||",
+                                             " ",
+                                             "255.255.255.255 0.0.0.0",
+                                             "SWBf8",
+                                             "ROBs0f"};
     const std::vector<std::string> devices = {"ROA", "ROB", "SWA", "SWB", "PCA", "PCB", "vlan"};
     const std::vector<std::string> suffixes = {
-        " ip",  " gw",  " to",    "f0 ip",  "f1 ip",   "s0 ip",    "f0a ip", "f0 to",
-        "s0 to", "f1 to", "f8 to", "f1",    "f8",      "f8 trunk", "f8 trunk allowed",
-        "f8 dot1q", "f0 in", "f0 out", "s0 in", "f0 isl1", "f0 isl2", "v2 ip"};
-    const std::vector<std::string> plainKeys = {"pvlan", "sw-vlan", "ip routing", "route",
-                                                "ip route", "f0-shutdown", "s0-shutdown",
-                                                "firewall default", "pool"};
+        " ip",      " gw",    " to",    "f0 ip",    "f1 ip",
+        "s0 ip",    "f0a ip", "f0 to",  "s0 to",    "f1 to",
+        "f8 to",    "f1",     "f8",     "f8 trunk", "f8 trunk allowed",
+        "f8 dot1q", "f0 in",  "f0 out", "s0 in",    "f0 isl1",
+        "f0 isl2",  "v2 ip"};
+    const std::vector<std::string> plainKeys = {"pvlan",       "sw-vlan",          "ip routing",
+                                                "route",       "ip route",         "f0-shutdown",
+                                                "s0-shutdown", "firewall default", "pool"};
     std::mt19937 rng(7);
     auto pick = [&rng](const std::vector<std::string>& v) {
         return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
@@ -366,15 +403,14 @@ TEST(Pcping, SurvivesArbitraryStoreValues) {
             Store::Batch batch(l.store());
             for (int k = 0; k < 40; ++k) {
                 const std::string dev = pick(devices);
-                const std::string key =
-                    k % 3 == 0 ? pick(plainKeys) : dev + pick(suffixes);
+                const std::string key = k % 3 == 0 ? pick(plainKeys) : dev + pick(suffixes);
                 l.store().write(dev, key, pick(values));
             }
         }
         const std::string before = l.store().serialize();
         for (ConsoleKind kind : {ConsoleKind::Router, ConsoleKind::Switch, ConsoleKind::Host}) {
             l.activeKind = kind;
-            l.current(kind) = kind == ConsoleKind::Router ? pick({"ROA", "ROB"})
+            l.current(kind) = kind == ConsoleKind::Router   ? pick({"ROA", "ROB"})
                               : kind == ConsoleKind::Switch ? pick({"SWA", "SWB"})
                                                             : pick({"PCA", "PCB"});
             const std::string target = pick(values);
@@ -384,6 +420,63 @@ TEST(Pcping, SurvivesArbitraryStoreValues) {
             EXPECT_FALSE(l.search.reason.empty()) << l.search.code;
         }
         ASSERT_EQ(l.store().serialize(), before);
+    }
+}
+
+// The search's own owner lookups answer exactly as searchjk, question after question.
+TEST(Owners, AgreeWithSearchjk) {
+    std::vector<std::pair<std::string, std::string>> addressKeys;  // section, key
+    for (char letter = 'A'; letter <= 'H'; ++letter) {
+        const std::string pc = std::string("PC") + letter;
+        const std::string sw = std::string("SW") + letter;
+        const std::string ro = std::string("RO") + letter;
+        addressKeys.push_back({pc, pc + " ip"});
+        addressKeys.push_back({sw, sw + " ip"});
+        for (char n = '1'; n <= '8'; ++n) {
+            addressKeys.push_back({sw, sw + "v" + n + " ip"});
+            addressKeys.push_back({sw, sw + "f" + n + " ip"});
+        }
+        for (const char* port : {"f0", "f1", "s0", "s1"})
+            for (const char* slot : {"", "a", "b"})
+                addressKeys.push_back({ro, ro + port + slot + " ip"});
+    }
+    const std::vector<std::string> values = {"10.0.0.1 255.0.0.0",
+                                             "10.0.0.2 255.0.0.0",
+                                             "20.0.0.1 255.255.0.0",
+                                             "10.0.0.1",
+                                             " 10.0.0.1",
+                                             "",
+                                             "10.0.0.1  x",
+                                             "9 9"};
+    const std::vector<std::string> questions = {"10.0.0.1", "10.0.0.2", "20.0.0.1", "9",
+                                                "30.0.0.1", "",         "a",        " "};
+    std::mt19937 rng(11);
+    auto pick = [&rng](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+
+    LabFixture lab;
+    Store& store = lab.store();
+    for (int round = 0; round < 60; ++round) {
+        {
+            Store::Batch batch(store);
+            for (int k = 0; k < 25; ++k) {
+                const auto& [section, key] = addressKeys[pick(addressKeys.size())];
+                store.write(section, key, values[pick(values.size())]);
+            }
+            // The last key probed is the side result of a search that finds nothing.
+            if (round % 3 == 0) store.write("ROH", "ROHs1b ip", values[pick(values.size())]);
+        }
+        search::Owners owners;
+        for (int q = 0; q < 20; ++q) {
+            const std::string& address = questions[pick(questions.size())];
+            std::string expectedFound = "before";
+            std::string found = "before";
+            const std::string expected = searchjk(store, address, expectedFound);
+            EXPECT_EQ(std::string(owners.of(store, address, found)), expected)
+                << '"' << address << '"';
+            EXPECT_EQ(found, expectedFound) << '"' << address << '"';
+        }
     }
 }
 

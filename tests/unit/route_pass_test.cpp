@@ -142,7 +142,7 @@ TEST(RoutePass, ReplacesEarlierRoutesAndDropsThoseOfIdleRouters) {
 // Six routers in a chain: router i has LAN 192.168.i.0/24 on f0 and reaches router i+1
 // from s0 to s1 over 172.16.i.0/24; all announce everything.
 class RouterChain : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (int i = 0; i < 6; ++i) {
             const std::string r(kRouters[static_cast<std::size_t>(i)]);
@@ -237,7 +237,7 @@ TEST(RoutePass, NetworkWithoutPrefixIsAlwaysAddedAgain) {
 }
 
 class TimerLog final : public Shell {
-public:
+  public:
     void message(const std::string&) override {}
     bool confirm(const std::string&) override { return true; }
     void showConsole(ConsoleKind) override {}

@@ -28,8 +28,12 @@ Topology operator+(Topology a, const Topology& b) {
     return a;
 }
 
-Topology keys(std::vector<Key> k) { return {std::move(k), {}}; }
-Topology cables(std::vector<std::pair<std::string, std::string>> c) { return {{}, std::move(c)}; }
+Topology keys(std::vector<Key> k) {
+    return {std::move(k), {}};
+}
+Topology cables(std::vector<std::pair<std::string, std::string>> c) {
+    return {{}, std::move(c)};
+}
 
 // Cables first, so that keys can change what a cable wrote.
 void build(LabFixture& lab, const Topology& t) {
@@ -58,12 +62,13 @@ const Topology kTwoRouters =
     cables({{"PCA", "ROAf0"}, {"ROAs0", "ROBs0"}, {"PCB", "ROBf0"}});
 
 // ROC on ROAf1 (40/8) with routing on and no route of its own.
-const Topology kDeadEndRouter = keys({{"ROC", "ip routing", "yes"}}) +
-                                port("ROA", "f1", "40.0.0.1 255.0.0.0") +
-                                port("ROC", "f0", "40.0.0.2 255.0.0.0") +
-                                cables({{"ROAf1", "ROCf0"}});
+const Topology kDeadEndRouter =
+    keys({{"ROC", "ip routing", "yes"}}) + port("ROA", "f1", "40.0.0.1 255.0.0.0") +
+    port("ROC", "f0", "40.0.0.2 255.0.0.0") + cables({{"ROAf1", "ROCf0"}});
 
-Topology routesOfA(const std::string& list) { return keys({{"ROA", "ip route", list}}); }
+Topology routesOfA(const std::string& list) {
+    return keys({{"ROA", "ip route", list}});
+}
 
 struct Case {
     const char* name;
@@ -73,6 +78,7 @@ struct Case {
     std::vector<std::string> mentions;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"StaticRoutes", kTwoRouters, true, "I.delivered", {"ROB", "ROBf0", "20.0.0.2"}},
     {"DefaultRoute", kTwoRouters + routesOfA("0.0.0.0 0.0.0.0 30.0.0.2|"), true, "I.delivered",
@@ -160,6 +166,7 @@ const Case kCases[] = {
                                         {"ROC", "ROCf0 ip", "20.0.0.1 255.0.0.0"}}),
      false, "I.depth", {"5"}},
 };
+// clang-format on
 
 class RoutedCase : public ::testing::TestWithParam<Case> {};
 
@@ -240,23 +247,22 @@ TEST(RoutedSearch, FiveRouteStepsAtMost) {
 }
 
 // Two VLANs on SWA, ROAf0 on trunk port SWAf8 with tagged sub-interfaces.
-const Topology kRouterOnAStick =
-    keys({{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"},
-          {"PCA", "PCA gw", "10.0.0.1"},
-          {"PCB", "PCB ip", "20.0.0.2 255.0.0.0"},
-          {"PCB", "PCB gw", "20.0.0.1"},
-          {"SWA", "SWAf1", "2"},
-          {"SWA", "SWAf2", "3"},
-          {"SWA", "SWAf8 trunk", "yes"},
-          {"SWA", "SWAf8 trunk allowed", "2,3"},
-          {"SWA", "SWAf8 dot1q", "yes"},
-          {"ROA", "ROAf0a ip", "10.0.0.1 255.0.0.0"},
-          {"ROA", "ROAf0b ip", "20.0.0.1 255.0.0.0"},
-          {"ROA", "ROAf0 isl1", "2"},
-          {"ROA", "ROAf0 isl2", "3"},
-          {"ROA", "f0-shutdown", "up"},
-          {"ROA", "ip routing", "yes"}}) +
-    cables({{"PCA", "SWAf1"}, {"PCB", "SWAf2"}, {"ROAf0", "SWAf8"}});
+const Topology kRouterOnAStick = keys({{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"},
+                                       {"PCA", "PCA gw", "10.0.0.1"},
+                                       {"PCB", "PCB ip", "20.0.0.2 255.0.0.0"},
+                                       {"PCB", "PCB gw", "20.0.0.1"},
+                                       {"SWA", "SWAf1", "2"},
+                                       {"SWA", "SWAf2", "3"},
+                                       {"SWA", "SWAf8 trunk", "yes"},
+                                       {"SWA", "SWAf8 trunk allowed", "2,3"},
+                                       {"SWA", "SWAf8 dot1q", "yes"},
+                                       {"ROA", "ROAf0a ip", "10.0.0.1 255.0.0.0"},
+                                       {"ROA", "ROAf0b ip", "20.0.0.1 255.0.0.0"},
+                                       {"ROA", "ROAf0 isl1", "2"},
+                                       {"ROA", "ROAf0 isl2", "3"},
+                                       {"ROA", "f0-shutdown", "up"},
+                                       {"ROA", "ip routing", "yes"}}) +
+                                 cables({{"PCA", "SWAf1"}, {"PCB", "SWAf2"}, {"ROAf0", "SWAf8"}});
 
 TEST(RoutedSearch, RouterOnAStick) {
     struct Variant {
@@ -310,7 +316,8 @@ TEST(RoutedSearch, RouterBehindSecondSwitchNeedsSourceVlanOnFirstCable) {
           {"SWA", "SWAf8 dot1q", "yes"},
           {"SWC", "SWCf8 trunk", "yes"},
           {"SWC", "SWCf8 trunk allowed", "2"}},
-         true, "I.delivered"},
+         true,
+         "I.delivered"},
     };
     for (const Variant& v : variants) {
         LabFixture lab;
@@ -345,10 +352,10 @@ TEST(Ipcomp, FindsHostThreeSwitchesAwayOnlyWhenVlansOrTrunksCarry) {
         {"all in VLAN 1", {}, true},
         {"first cable split", {{"SWB", "SWBf8", "2"}}, false},
         {"second cable split", {{"SWD", "SWDf7", "2"}}, false},
-        {"first cable trunked", plus(plus(trunk("SWB", "f8"), trunk("SWC", "f8")), {{"SWB", "SWBf8", "2"}}),
-         true},
-        {"second cable trunked", plus(plus(trunk("SWC", "f7"), trunk("SWD", "f7")), {{"SWD", "SWDf7", "2"}}),
-         true},
+        {"first cable trunked",
+         plus(plus(trunk("SWB", "f8"), trunk("SWC", "f8")), {{"SWB", "SWBf8", "2"}}), true},
+        {"second cable trunked",
+         plus(plus(trunk("SWC", "f7"), trunk("SWD", "f7")), {{"SWD", "SWDf7", "2"}}), true},
         {"one trunk end only", plus(trunk("SWB", "f8"), {{"SWB", "SWBf8", "2"}}), false},
         {"router side in other VLAN", {{"SWB", "SWBf1", "2"}}, false},
         {"router side trunked", plus(trunk("SWB", "f1"), {{"SWB", "SWBf1", "2"}}), true},
@@ -368,10 +375,10 @@ TEST(Ipcomp, FindsHostThreeSwitchesAwayOnlyWhenVlansOrTrunksCarry) {
 
 TEST(Ipcomp, DirectAnswers) {
     LabFixture lab;
-    build(lab, keys({{"PCB", "PCB ip", "20.0.0.2 255.0.0.0"},
-                     {"SWB", "SWB ip", "20.0.0.9 255.0.0.0"}}) +
-                   port("ROB", "f0", "20.0.0.1 255.0.0.0") + port("ROC", "f0", "20.0.0.3 255.0.0.0") +
-                   cables({{"ROBf0", "SWBf1"}, {"ROCf0", "SWBf2"}, {"PCB", "SWBf3"}}));
+    build(lab,
+          keys({{"PCB", "PCB ip", "20.0.0.2 255.0.0.0"}, {"SWB", "SWB ip", "20.0.0.9 255.0.0.0"}}) +
+              port("ROB", "f0", "20.0.0.1 255.0.0.0") + port("ROC", "f0", "20.0.0.3 255.0.0.0") +
+              cables({{"ROBf0", "SWBf1"}, {"ROCf0", "SWBf2"}, {"PCB", "SWBf3"}}));
     Lab& l = lab.lab();
     l.search.destinationNetwork = "20.0.0.0";
     l.search.destinationVlan = "1";
@@ -427,14 +434,16 @@ TEST(DescribeDenial, NamesTheDecidingRule) {
         const char* names;  // expected rule text; nullptr: the default action
     };
     const Denial cases[] = {
-        {"101@permit ip 99.0.0.0 0.255.255.255 any|deny icmp 10.0.0.0 0.0.0.255 any|deny ip any any|",
+        {"101@permit ip 99.0.0.0 0.255.255.255 any|deny icmp 10.0.0.0 0.0.0.255 any|deny ip any "
+         "any|",
          false, "", "\"deny icmp 10.0.0.0 0.0.0.255 any\""},
         {"101@ deny ip any any |", false, "", "\"deny ip any any\""},
         {"101@drop ip any any|permit ip 99.0.0.0 0.255.255.255 any|", false, "", nullptr},
         {"101@deny ip any|", false, "", nullptr},  // reads "any" as destination: no source
         {"2@deny 10.0.0.2|", false, "permit", "\"deny 10.0.0.2\""},
         {"deny any|", false, "", "\"deny any\""},  // no "@": rules from the first character
-        {"2@permit 10.0.0.0 0.0.0.255|deny 20.0.0.0 0.0.0.255|", true, "", "\"deny 20.0.0.0 0.0.0.255\""},
+        {"2@permit 10.0.0.0 0.0.0.255|deny 20.0.0.0 0.0.0.255|", true, "",
+         "\"deny 20.0.0.0 0.0.0.255\""},
         {"@deny 20.0.0.2|", true, "", "\"deny 20.0.0.2\""},
     };
     for (const Denial& c : cases) {
@@ -444,9 +453,9 @@ TEST(DescribeDenial, NamesTheDecidingRule) {
         const bool denied = c.reply ? !bacl("20.0.0.2", c.binding)
                                     : !access(store, "10.0.0.2", "20.0.0.2", c.binding, "ROA");
         ASSERT_TRUE(denied) << c.binding;
-        const std::string text = search::describeDenial(store, "ROA", "ROAs0", true, c.binding,
-                                                        c.reply, c.reply ? "20.0.0.2" : "10.0.0.2",
-                                                        "20.0.0.2");
+        const std::string text =
+            search::describeDenial(store, "ROA", "ROAs0", true, c.binding, c.reply,
+                                   c.reply ? "20.0.0.2" : "10.0.0.2", "20.0.0.2");
         if (c.names != nullptr)
             EXPECT_NE(text.find(c.names), std::string::npos) << text;
         else

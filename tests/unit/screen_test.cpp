@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "console/screen.h"
+
+#include <gtest/gtest.h>
 
 namespace parlek {
 namespace {
@@ -26,12 +26,8 @@ TEST(Screen, AppendLineActsAsATextBoxAddsALine) {
         const char* appended;
         const char* after;
     } cases[] = {
-        {"", "x", "x\r\n"},
-        {"a\r\n", "x", "a\r\nx\r\n"},
-        {"a", "x", "a\r\nx"},
-        {"a", "", "a\r\n"},
-        {"", "", "\r\n"},
-        {"a\r\n", "", "a\r\n\r\n"},
+        {"", "x", "x\r\n"}, {"a\r\n", "x", "a\r\nx\r\n"}, {"a", "x", "a\r\nx"}, {"a", "", "a\r\n"},
+        {"", "", "\r\n"},   {"a\r\n", "", "a\r\n\r\n"},
     };
     for (const auto& c : cases) {
         Screen s;

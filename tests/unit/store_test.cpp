@@ -1,3 +1,5 @@
+#include "model/store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -6,7 +8,6 @@
 #include <filesystem>
 #include <random>
 
-#include "model/store.h"
 #include "test_support.h"
 
 namespace parlek {
@@ -177,10 +178,17 @@ TEST(Store, UnsafeNamesAndValuesAreRefusedWithoutHarm) {
     struct Case {
         std::string section, key, value;
     } cases[] = {
-        {"ROA", "a\nb", "x"},        {"ROA", "a\rb", "x"},    {"ROA", "k", "v\nROB=1"},
-        {"ROA", "k", "v\r\n[ROB]"},  {"ROA", "a=b", "x"},     {"ROA", "[ROB]", "x"},
-        {"ROA", "", "x"},            {"", "k", "v"},          {"RO]A", "k", "v"},
-        {"RO\nA", "k", "v"},         {"ROA", std::string("a\0b", 3), "x"},
+        {"ROA", "a\nb", "x"},
+        {"ROA", "a\rb", "x"},
+        {"ROA", "k", "v\nROB=1"},
+        {"ROA", "k", "v\r\n[ROB]"},
+        {"ROA", "a=b", "x"},
+        {"ROA", "[ROB]", "x"},
+        {"ROA", "", "x"},
+        {"", "k", "v"},
+        {"RO]A", "k", "v"},
+        {"RO\nA", "k", "v"},
+        {"ROA", std::string("a\0b", 3), "x"},
         {"ROA", "k", std::string("v\0w", 3)},
     };
     for (const auto& c : cases) {
@@ -260,7 +268,8 @@ TEST(Store, WriterKilledMidWriteLeavesACompleteFile) {
         Store s(path);
         Store::Batch batch(s);
         for (int i = 0; i < kPadding; ++i) {
-            s.write("PAD" + std::to_string(i % 20), "key " + std::to_string(i), std::string(40, 'v'));
+            s.write("PAD" + std::to_string(i % 20), "key " + std::to_string(i),
+                    std::string(40, 'v'));
         }
         s.write("zz", "counter", "0");
     }

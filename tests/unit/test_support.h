@@ -17,7 +17,7 @@ namespace parlek::test {
 
 // A fresh directory under the system temp dir, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "parlek-test-XXXXXX").string();
         char* made = mkdtemp(tmpl.data());
@@ -33,7 +33,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -55,7 +55,7 @@ struct Key {
     std::string section, key, value;
 };
 class StoreFixture {
-public:
+  public:
     StoreFixture(std::initializer_list<Key> keys = {}) : store_(dir_.file("sim.ini")) { set(keys); }
     void set(std::initializer_list<Key> keys) {
         Store::Batch batch(store_);
@@ -66,7 +66,7 @@ public:
     Store& store() { return store_; }
     const TempDir& dir() const { return dir_; }
 
-private:
+  private:
     TempDir dir_;
     Store store_;
 };
@@ -86,7 +86,7 @@ namespace parlek::test {
 // A lab in its own temp dir, with a store filled in a few lines:
 //   LabFixture lab{{"ROA", "f0-shutdown", "up"}};  lab.cable("ROAf0", "SWAf1");
 class LabFixture {
-public:
+  public:
     LabFixture(std::initializer_list<Key> keys = {}, Shell* shell = nullptr)
         : lab_(dir_.path().string(), shell) {
         set(keys);
@@ -102,7 +102,7 @@ public:
     Store& store() { return lab_.store(); }
     const TempDir& dir() const { return dir_; }
 
-private:
+  private:
     TempDir dir_;
     Lab lab_;
 };
@@ -115,7 +115,7 @@ namespace parlek::test {
 
 // Records what the core asked of the shell.
 class RecordingShell : public Shell {
-public:
+  public:
     void message(const std::string& text) override { messages.push_back(text); }
     bool confirm(const std::string& text) override {
         messages.push_back(text);

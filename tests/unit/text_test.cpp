@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "model/text.h"
+
+#include <gtest/gtest.h>
 
 namespace parlek {
 namespace {
@@ -39,10 +39,11 @@ TEST(Text, ParseIntAcceptsOnlyWholeDecimalNumbers) {
         const char* in;
         bool ok;
         long long value;
-    } cases[] = {{"0", true, 0},       {"155", true, 155},     {"-12", true, -12},
-                 {"+7", true, 7},      {"", false, 0},         {"12x", false, 0},
-                 {" 1", false, 0},     {"+-1", false, 0},      {"-", false, 0},
-                 {"99999999999999999999", false, 0}};
+    } cases[] = {{"0", true, 0},     {"155", true, 155},
+                 {"-12", true, -12}, {"+7", true, 7},
+                 {"", false, 0},     {"12x", false, 0},
+                 {" 1", false, 0},   {"+-1", false, 0},
+                 {"-", false, 0},    {"99999999999999999999", false, 0}};
     for (const auto& c : cases) {
         long long v = -999;
         EXPECT_EQ(parseInt(c.in, v), c.ok) << c.in;
