@@ -10,8 +10,10 @@
 #include "console/line_discipline.h"
 #include "console/screen.h"
 #include "engine/search_state.h"
+#include "model/settings.h"
 #include "model/shell.h"
 #include "model/store.h"
+#include "router/router_state.h"
 #include "workspace/canvas.h"
 
 namespace parlek {
@@ -67,6 +69,9 @@ class Lab {
     SearchState search;
     ConsoleKeys keys;
     Canvas canvas;
+    // parlek.conf of the program directory, read when the run starts.
+    Settings settings;
+    RouterState router;
 
     // The session of each console kind: processes the last line of its screen when the
     // line timer fires. Empty until the kind's session exists.

@@ -4,7 +4,10 @@
 #include "console/line_discipline.h"
 #include "engine/route_pass.h"
 #include "model/lab.h"
+#include "host/session.h"
 #include "model/startup.h"
+#include "router/session.h"
+#include "switch/session.h"
 #include "workspace/cabling.h"
 
 namespace parlek {
@@ -20,8 +23,12 @@ void startRun(Lab& lab) {
     // The line discipline starts as if a blank had been typed last.
     lab.previousKey = 32;
     lab.telnetTarget.clear();
+    lab.settings.load(lab.filePath("parlek.conf"));
     startStore(lab.store(), lab.programDir());
     lab.resetTranscripts();
+    installRouterSession(lab);
+    installSwitchSession(lab);
+    installHostSession(lab);
     lab.shell().startTimer(TimerId::Clock, 1000);
 }
 
@@ -48,6 +55,9 @@ void onTimer(Lab& lab, TimerId id) {
             break;
         case TimerId::SwitchHelp:
             helpTimerTick(lab, ConsoleKind::Switch);
+            break;
+        case TimerId::Download:
+            routerProgressTick(lab);
             break;
         default:
             break;
