@@ -12,7 +12,7 @@ cmake --build "$root/build-test" -j "$jobs"
 ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
 
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DPARLEK_WERROR=ON -DPARLEK_SANITIZE=ON
+    -DPARLEK_WERROR=ON -DPARLEK_SANITIZE=ON -DPARLEK_GUI=OFF
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure

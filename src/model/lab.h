@@ -14,6 +14,8 @@
 #include "model/shell.h"
 #include "model/store.h"
 #include "router/router_state.h"
+#include "router/session.h"
+#include "switch/switch_state.h"
 #include "workspace/canvas.h"
 
 namespace parlek {
@@ -72,6 +74,8 @@ class Lab {
     // parlek.conf of the program directory, read when the run starts.
     Settings settings;
     RouterState router;
+    RouterSession routerSession;
+    SwitchState switchState;
 
     // The session of each console kind: processes the last line of its screen when the
     // line timer fires. Empty until the kind's session exists.

@@ -2,8 +2,44 @@
 // current router and sets the session's display marker.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace parlek {
 
 class Lab;
+class Store;
+
+// Current configuration (`display current-configuration`).
+void shrun(Lab& lab);
+// Saved configuration: the same display read from sims.ini.
+void shsta(Lab& lab);
+// Packet filters (`display acl`).
+void shaccess(Lab& lab);
+// CDP neighbours (`display cdp`).
+void shcdp(Lab& lab);
+// One interface each (`display interface ethernet 0` ...).
+void shintf0(Lab& lab);
+void shintf1(Lab& lab);
+void shints0(Lab& lab);
+void shints1(Lab& lab);
+// All four interfaces in port order (`display interface`).
+void showInterfaces(Lab& lab);
+// The version banner (`display version`).
+void showVersion(Lab& lab);
+// The lab's NAT address pool, one line.
+void showPool(Lab& lab);
+
+// The texts behind the displays, one entry per console line.
+std::vector<std::string> currentConfiguration(const Store& store, std::string_view router);
+std::vector<std::string> packetFilters(const Store& store, std::string_view router);
+std::vector<std::string> cdpNeighbours(const Store& store, std::string_view router);
+// The neighbour line of one cabled port; empty for a neighbour of no known kind.
+std::string discdp(const Store& store, std::string_view localLabel, std::string_view link);
+// port: "f0", "f1", "s0" or "s1".
+std::vector<std::string> interfaceDisplay(const Store& store, std::string_view router,
+                                          std::string_view port);
+const std::vector<std::string>& versionBanner();
 
 }  // namespace parlek

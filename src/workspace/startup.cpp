@@ -9,6 +9,7 @@
 #include "router/session.h"
 #include "switch/session.h"
 #include "workspace/cabling.h"
+#include "workspace/canvas.h"
 
 namespace parlek {
 
@@ -30,6 +31,12 @@ void startRun(Lab& lab) {
     installSwitchSession(lab);
     installHostSession(lab);
     lab.shell().startTimer(TimerId::Clock, 1000);
+}
+
+void orderlyExit(Lab& lab) {
+    savep(lab);
+    lab.store().copyFile(lab.filePath("sim.ini"), lab.filePath("simb.ini"), Durability::Kept);
+    lab.store().deleteFile(lab.filePath("sim.ini"));
 }
 
 void onTimer(Lab& lab, TimerId id) {

@@ -17,6 +17,10 @@ std::string mainCaption();
 // console transcripts reset.
 void startRun(Lab& lab);
 
+// The orderly end of a run: the layout written into the store, the store kept as the
+// undo snapshot simb.ini, sim.ini deleted.
+void orderlyExit(Lab& lab);
+
 // Routes a timer tick to its handler; each tick runs inside one store batch.
 void onTimer(Lab& lab, TimerId id);
 

@@ -1,0 +1,49 @@
+// parlek: the desktop program.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/lab.h"
+#include "model/program_dir.h"
+#include "ui/main_window.h"
+#include "ui/qt_shell.h"
+#include "workspace/startup.h"
+
+namespace {
+
+bool haveDisplay() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* v = std::getenv(var);
+        if (v != nullptr && *v != '\0') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--dir") dir = argv[i + 1];
+    }
+    if (!haveDisplay()) {
+        std::fprintf(stderr, "parlek: no display to show the window on (DISPLAY is not set)\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    if (dir.empty()) dir = parlek::defaultProgramDir();
+    if (!parlek::ensureWritableDir(dir)) {
+        std::fprintf(stderr, "parlek: no writable program directory%s%s\n", dir.empty() ? "" : ": ",
+                     dir.c_str());
+        return 1;
+    }
+    parlek::QtShell shell;
+    parlek::Lab lab(dir, &shell);
+    parlek::Tmain main(lab);
+    shell.attach(lab, main);
+    parlek::startRun(lab);
+    main.refresh();
+    main.show();
+    return app.exec();
+}

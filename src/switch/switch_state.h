@@ -1,0 +1,16 @@
+// State the switch interpreter shares across lines and switches (one value per run).
+#pragma once
+
+#include <string>
+
+namespace parlek {
+
+struct SwitchState {
+    // "f" + port, "v" + VLAN id or "vty": kept across views and switches until the
+    // next interface, VLAN-view port or user-interface command.
+    std::string currentInterface;
+    // The VLAN id taken from the last VLAN command.
+    std::string vlanId;
+};
+
+}  // namespace parlek

@@ -1,0 +1,375 @@
+#include "ui/canvas_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "model/lab.h"
+#include "model/naming.h"
+#include "ui/main_window.h"
+#include "workspace/cabling.h"
+#include "workspace/canvas.h"
+#include "workspace/overlays.h"
+
+namespace parlek {
+
+namespace {
+
+const QColor kInfoBk(0xFF, 0xFF, 0xE1);
+
+QColor boxColour(BoxColour c) {
+    switch (c) {
+        case BoxColour::MoneyGreen:
+            return QColor(192, 220, 192);
+        case BoxColour::InfoBackground:
+            return kInfoBk;
+        case BoxColour::Menu:
+            return QColor(0xF0, 0xF0, 0xF0);
+        case BoxColour::Silver:
+            return QColor(192, 192, 192);
+        case BoxColour::SkyBlue:
+            return QColor(166, 202, 240);
+        case BoxColour::Window:
+            break;
+    }
+    return Qt::white;
+}
+
+QRect rectOf(const Item& it) { return QRect(it.left, it.top, it.width, it.height); }
+
+// A socket of an Ethernet or serial port; `free` draws it empty, else with a plug in it.
+void paintSocket(QPainter& p, QRect r, bool serial, bool free) {
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+    p.setBrush(free ? QColor(0x3A, 0x3A, 0x3A) : QColor(0x1E, 0x5A, 0xB4));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    if (serial) {
+        p.setBrush(free ? QColor(0x9A, 0x9A, 0x9A) : QColor(0xC8, 0xC8, 0xC8));
+        for (int i = 0; i < 6; ++i) p.drawEllipse(QPoint(r.left() + 5 + i * 5, r.center().y()), 1, 1);
+    } else {
+        p.setBrush(free ? QColor(0x10, 0x10, 0x10) : QColor(0xE8, 0xE8, 0xE8));
+        p.drawRect(r.adjusted(3, 3, -4, -4));
+        p.setPen(QColor(0xD4, 0xAF, 0x37));
+        for (int x = r.left() + 5; x < r.right() - 4; x += 2) p.drawPoint(x, r.top() + 4);
+    }
+}
+
+void paintChassis(QPainter& p, QRect r, QColor top, QColor bottom, const QString& brand) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(r.adjusted(0, 0, -1, -1), 3, 3);
+    p.setPen(QColor(0xF0, 0xF0, 0xF0));
+    QFont f = p.font();
+    f.setPixelSize(8);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(r.adjusted(4, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, brand);
+}
+
+void paintLed(QPainter& p, QPoint c, QColor colour) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(c, 2, 2);
+}
+
+// Router: every port drawn occupied; the free-port pictures lie on top of it.
+void paintRouter(QPainter& p, const Item& it) {
+    const QRect r = rectOf(it);
+    paintChassis(p, r, QColor(0x5B, 0x6E, 0x82), QColor(0x2E, 0x3A, 0x48), QStringLiteral("ROUTER"));
+    for (const char* port : {"f0", "f1", "aux", "console", "s0", "s1"}) {
+        const auto off = portImageOffset(it.name + port);
+        if (!off) continue;
+        const bool serial = port[0] == 's';
+        paintSocket(p, QRect(it.left + off->x, it.top + off->y, serial ? 37 : 20, serial ? 12 : 14),
+                    serial, false);
+    }
+    paintLed(p, QPoint(r.right() - 12, r.top() + 8), QColor(0x40, 0xE0, 0x40));
+    paintLed(p, QPoint(r.right() - 20, r.top() + 8), QColor(0xF0, 0xA0, 0x20));
+}
+
+void paintSwitch(QPainter& p, const Item& it) {
+    const QRect r = rectOf(it);
+    paintChassis(p, r, QColor(0x4A, 0x7A, 0x9C), QColor(0x22, 0x44, 0x5E), QStringLiteral("SWITCH"));
+    for (int n = 1; n <= 8; ++n) {
+        paintSocket(p, QRect(it.left + 39 + 21 * (n - 1), it.top + 17, 20, 14), false, false);
+    }
+    paintLed(p, QPoint(r.left() + 8, r.bottom() - 6), QColor(0x40, 0xE0, 0x40));
+}
+
+void paintHost(QPainter& p, const Item& it) {
+    const QRect r = rectOf(it);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+    p.setBrush(QColor(0xD8, 0xD8, 0xD0));
+    p.drawRoundedRect(QRect(r.left() + 2, r.top() + 1, 28, 21), 2, 2);
+    p.setBrush(QColor(0x20, 0x40, 0x80));
+    p.drawRect(QRect(r.left() + 5, r.top() + 4, 22, 15));
+    p.setBrush(QColor(0xB0, 0xB0, 0xA8));
+    p.drawRect(QRect(r.left() + 12, r.top() + 22, 8, 4));
+    p.drawRect(QRect(r.left() + 4, r.top() + 26, 24, 5));
+}
+
+void paintCloud(QPainter& p, const Item& it) {
+    const QRect r = rectOf(it);
+    QPainterPath path;
+    path.addEllipse(QRectF(r.left() + 4, r.top() + 22, 40, 34));
+    path.addEllipse(QRectF(r.left() + 24, r.top() + 6, 44, 40));
+    path.addEllipse(QRectF(r.left() + 56, r.top() + 12, 40, 36));
+    path.addEllipse(QRectF(r.left() + 70, r.top() + 28, 40, 32));
+    path.addEllipse(QRectF(r.left() + 30, r.top() + 30, 52, 34));
+    p.setPen(QPen(QColor(0x50, 0x70, 0xA0), 1.5));
+    p.setBrush(QColor(0xE4, 0xF0, 0xFF));
+    p.drawPath(path.simplified());
+    p.setPen(QColor(0x30, 0x50, 0x80));
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("Internet"));
+}
+
+bool takesPress(const Item& it) {
+    switch (it.kind) {
+        case ItemKind::Router:
+        case ItemKind::Switch:
+        case ItemKind::Host:
+        case ItemKind::Cloud:
+            return true;
+        case ItemKind::RouterPort:
+            return it.name.size() < 6 || it.name.substr(3) != "aux";  // aux is disabled
+        case ItemKind::SwitchPort:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int layer(ItemKind k) {
+    switch (k) {
+        case ItemKind::RouterPort:
+        case ItemKind::SwitchPort:
+            return 0;
+        case ItemKind::Host:
+        case ItemKind::Cloud:
+            return 1;
+        default:
+            return 2;
+    }
+}
+
+}  // namespace
+
+CanvasView::CanvasView(Lab& lab, Tmain& main, QWidget* parent)
+    : QWidget(parent), lab_(lab), main_(main) {
+    setObjectName(QStringLiteral("canvas"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kInfoBk);
+    setPalette(pal);
+    setMouseTracking(false);
+    for (const Item& it : lab_.canvas.items) {
+        if (it.kind != ItemKind::Annotation) continue;
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromStdString(it.name));
+        box->setFrame(false);
+        box->installEventFilter(this);
+        const std::string name = it.name;
+        connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            setAnnotationText(lab_.canvas, name, text.toStdString());
+        });
+        boxes_[it.name] = box;
+    }
+}
+
+void CanvasView::refresh() {
+    for (auto& [name, box] : boxes_) {
+        const Item* it = lab_.canvas.item(name);
+        if (it == nullptr) continue;
+        box->setGeometry(it->left, it->top, it->width, it->height);
+        box->setVisible(it->visible);
+        const QString text = QString::fromStdString(it->text);
+        if (box->text() != text) box->setText(text);
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Base, boxColour(it->colour));
+        box->setPalette(pal);
+        if (lab_.canvas.focus == name && it->visible && !box->hasFocus()) box->setFocus();
+    }
+    update();
+}
+
+std::string CanvasView::itemAt(QPoint p) const {
+    // Port pictures lie over their devices, hosts and the cloud over everything else.
+    for (int l = 0; l <= 2; ++l) {
+        for (auto it = lab_.canvas.items.rbegin(); it != lab_.canvas.items.rend(); ++it) {
+            if (!it->visible || !takesPress(*it) || layer(it->kind) != l) continue;
+            if (rectOf(*it).contains(p)) return it->name;
+        }
+    }
+    return {};
+}
+
+void CanvasView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const Canvas& canvas = lab_.canvas;
+    for (const Item& it : canvas.items) {
+        if (!it.visible) continue;
+        if (it.kind == ItemKind::Router) paintRouter(p, it);
+        if (it.kind == ItemKind::Switch) paintSwitch(p, it);
+    }
+    for (const Item& it : canvas.items) {
+        if (!it.visible) continue;
+        if (it.kind == ItemKind::RouterPort || it.kind == ItemKind::SwitchPort) {
+            const bool serial = it.kind == ItemKind::RouterPort && it.name.size() > 3 && it.name[3] == 's';
+            paintSocket(p, rectOf(it), serial, true);
+        }
+    }
+    // Links: red, two pixels, from the marked end to its peer.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::FlatCap));
+    for (const Segment& s : canvas.lines) p.drawLine(s.x1, s.y1, s.x2, s.y2);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // Hosts and the cloud are painted over the line ends.
+    for (const Item& it : canvas.items) {
+        if (!it.visible) continue;
+        if (it.kind == ItemKind::Host) paintHost(p, it);
+        if (it.kind == ItemKind::Cloud) paintCloud(p, it);
+    }
+    for (const Item& it : canvas.items) {
+        if (!it.visible || (it.kind != ItemKind::Label && it.kind != ItemKind::Banner)) continue;
+        QFont f = font();
+        if (it.kind == ItemKind::Banner) {
+            f.setPixelSize(55);
+            p.setPen(QColor(0, 255, 255));
+        } else {
+            p.setPen(Qt::black);
+        }
+        p.setFont(f);
+        const QFontMetrics fm(f);
+        p.drawText(QPoint(it.left, it.top + fm.ascent()), QString::fromStdString(it.text));
+    }
+}
+
+QPoint CanvasView::relative(const std::string& name, QPoint local) const {
+    const Item* it = lab_.canvas.item(name);
+    return it == nullptr ? local : QPoint(local.x() - it->left, local.y() - it->top);
+}
+
+void CanvasView::press(const std::string& name, QPoint local, Qt::MouseButton button) {
+    pressed_ = name;
+    doubleClicked_ = false;
+    if (name.empty()) return;
+    const Item* it = lab_.canvas.item(name);
+    if (it == nullptr) return;
+    if (button == Qt::RightButton) {
+        if (it->kind != ItemKind::RouterPort && it->kind != ItemKind::SwitchPort) {
+            rightPress(lab_, name);
+        }
+        pressed_.clear();
+        return;
+    }
+    if (button != Qt::LeftButton) return;
+    leftDown_ = true;
+    if (it->kind == ItemKind::RouterPort || it->kind == ItemKind::SwitchPort) return;
+    const QPoint r = relative(name, local);
+    pressItem(lab_, name, r.x(), r.y());
+}
+
+void CanvasView::release(QPoint local) {
+    const std::string name = pressed_;
+    leftDown_ = false;
+    pressed_.clear();
+    if (name.empty()) {
+        canvasClick(lab_);
+        return;
+    }
+    const Item* it = lab_.canvas.item(name);
+    if (it == nullptr) return;
+    const bool overItem = rectOf(*it).contains(local);
+    if (it->kind == ItemKind::RouterPort || it->kind == ItemKind::SwitchPort) {
+        if (overItem) clickPort(lab_, name);
+        return;
+    }
+    if (it->kind == ItemKind::Annotation) return;
+    releaseItem(lab_, name);
+    // A host or the cloud gets its endpoint from the click its release produces.
+    const DeviceKind kind = deviceKind(name);
+    if (!doubleClicked_ && (kind == DeviceKind::Host || kind == DeviceKind::Cloud)) {
+        clickPort(lab_, name);
+    }
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event) {
+    const QPoint local = event->position().toPoint();
+    press(itemAt(local), local, event->button());
+    main_.refresh();
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event) {
+    if (!leftDown_ || pressed_.empty()) return;
+    const Item* it = lab_.canvas.item(pressed_);
+    if (it == nullptr || it->kind == ItemKind::RouterPort || it->kind == ItemKind::SwitchPort) return;
+    const QPoint r = relative(pressed_, event->position().toPoint());
+    moveItem(lab_, pressed_, r.x(), r.y());
+    main_.refresh();
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    release(event->position().toPoint());
+    main_.refresh();
+}
+
+void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint local = event->position().toPoint();
+    const std::string name = itemAt(local);
+    press(name, local, Qt::LeftButton);
+    doubleClicked_ = true;
+    const DeviceKind kind = deviceKind(name);
+    if (isDevice(name) && kind != DeviceKind::Cloud && kind != DeviceKind::None) {
+        lab_.openDevice(name);
+    }
+    main_.refresh();
+}
+
+bool CanvasView::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box == nullptr) return QWidget::eventFilter(watched, event);
+    const std::string name = box->objectName().toStdString();
+    const Item* it = lab_.canvas.item(name);
+    if (it == nullptr) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::RightButton) {
+                rightPress(lab_, name);
+                main_.refresh();
+                return true;
+            }
+            pressed_ = name;
+            leftDown_ = true;
+            pressItem(lab_, name, me->position().toPoint().x(), me->position().toPoint().y());
+            main_.refresh();
+            return false;  // the box still takes the caret
+        }
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (leftDown_ && pressed_ == name && (me->buttons() & Qt::LeftButton)) {
+                moveItem(lab_, name, me->position().toPoint().x(), me->position().toPoint().y());
+                main_.refresh();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+            if (pressed_ == name) {
+                leftDown_ = false;
+                pressed_.clear();
+                releaseItem(lab_, name);
+                main_.refresh();
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace parlek

@@ -1,0 +1,374 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "model/lab.h"
+#include "ui/canvas_view.h"
+#include "ui/console_window.h"
+#include "workspace/canvas.h"
+#include "workspace/overlays.h"
+#include "workspace/startup.h"
+
+namespace parlek {
+
+namespace {
+
+const char* const kNotYetText = "此功能在当前版本中尚未提供。";
+const char* const kStatusNotice = " 双击设备打开终端；单击端口画线，再单击另一端口完成连线；右键删除设备。";
+
+}  // namespace
+
+QString usageNotes() {
+    const char* lines[] = {
+        "使用说明：",
+        "命令要在一行内打完，窗体可以拉大。",
+        "支持三级Switch网络,需要路由时支持两级Switch。",
+        "设置的主机名中不要含有空格。",
+        "F3键 清屏(为了方便而加)",
+        "Ctrl+P 历史命令，建议使用方向键。",
+        "Ctrl+z 回根，    建议使用end命令",
+        "Ctrl+Break 路由器进入ROM监控状态。",
+        "Ctrl+Break 交换机清除特权密码。",
+        "双击设备进入终端操作",
+        "单击设备的接口可以实现画线",
+        "单击画有线的接口可以删除连线",
+        "在指定的设备按下鼠标右键可以删除设备。",
+        "在指定的设备按下鼠标左键可以实现移动。",
+        "按Tab键，可以得到命令全称。",
+        "键入\"?\" 可以得到当前状态下的命令帮助。",
+        "Aux 口这个版本不支持用。",
+        "接收的作业名固定为当前目录sim.txt",
+        "配置文件是：sim.ini",
+        "测试时：ping PCA->PCB;5 表示 ping 通得5分，",
+        "SWAf6=2;5表示交换机SWA的f0/6在vlan 2 时得5分。",
+    };
+    QStringList out;
+    for (const char* l : lines) out << QString::fromUtf8(l);
+    return out.join(QLatin1Char('\n'));
+}
+
+TextWindow::TextWindow(const QString& objectName, const QString& caption)
+    : QWidget(nullptr, Qt::Window) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    text_ = new QPlainTextEdit(this);
+    text_->setReadOnly(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text_);
+    resize(480, 400);
+}
+
+void TextWindow::setText(const QString& text) {
+    if (text_->toPlainText() != text) text_->setPlainText(text);
+}
+
+void TextWindow::closeEvent(QCloseEvent* event) {
+    emit closed();
+    event->accept();
+}
+
+Tmain::Tmain(Lab& lab) : lab_(lab) {
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QString::fromStdString(mainCaption()));
+    resize(800, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+    setPalette(pal);
+    canvas_ = new CanvasView(lab, *this, this);
+    setCentralWidget(canvas_);
+    buildMenus();
+    buildToolBar();
+    status_ = new QLabel(QString::fromUtf8(kStatusNotice));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(status_, 1);
+
+    // The other windows, in the order the program creates them; each lives for the run.
+    consoles_[0] = new ConsoleForm(lab, *this, ConsoleKind::Router, QStringLiteral("TForm1"),
+                                     QStringLiteral("RouterA"));
+    consoles_[2] = new ConsoleForm(lab, *this, ConsoleKind::Host, QStringLiteral("TForm13"),
+                                     QStringLiteral("PCA"));
+    windows_[QStringLiteral("TForm99")] = new TextWindow(QStringLiteral("TForm99"), QStringLiteral("Help"));
+    windows_[QStringLiteral("TForm88")] = new TextWindow(QStringLiteral("TForm88"), QString());
+    consoles_[1] = new ConsoleForm(lab, *this, ConsoleKind::Switch, QStringLiteral("TForm7"),
+                                     QStringLiteral("Switch"));
+    const std::pair<const char*, const char*> rest[] = {
+        {"TForm21", "命令参考"},      {"TForm22", "参考实验  双击显示全部"},
+        {"TForm2", "图中设备IP地址"}, {"TForm3", "作业内容"},
+        {"TForm4", "Form4"},          {"TForm8", "Form8     使用说明"},
+        {"TForm9", "Form9      理论学习"},
+    };
+    for (const auto& [name, caption] : rest) {
+        windows_[QString::fromUtf8(name)] =
+            new TextWindow(QString::fromUtf8(name), QString::fromUtf8(caption));
+    }
+    TextWindow* summary = windows_[QStringLiteral("TForm2")];
+    summary->setGeometry(1, 2, 197, 504);
+    connect(summary, &TextWindow::closed, this, [this] {
+        lab_.canvas.summaryVisible = false;
+    });
+    for (const char* name : {"TForm21", "TForm22"}) {
+        // Lines hidden under these windows are drawn again when they close.
+        connect(windows_[QString::fromUtf8(name)], &TextWindow::closed, this, [this] {
+            canvasClick(lab_);
+            refresh();
+        });
+    }
+    windows_[QStringLiteral("TForm99")]->setText(usageNotes());
+    qApp->installEventFilter(this);
+    refresh();
+}
+
+Tmain::~Tmain() {
+    qApp->removeEventFilter(this);
+    for (ConsoleForm* c : consoles_) delete c;
+    for (auto& [name, w] : windows_) delete w;
+}
+
+TextWindow* Tmain::window(const QString& objectName) {
+    auto it = windows_.find(objectName);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+QAction* Tmain::action(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
+
+QAction* Tmain::item(QMenu* menu, const char* name, const QString& caption, void (Tmain::*slot)()) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromUtf8(name));
+    if (slot != nullptr) connect(a, &QAction::triggered, this, slot);
+    menu->addAction(a);
+    return a;
+}
+
+void Tmain::buildMenus() {
+    auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(QString::fromUtf8(name)); };
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* file = bar->addMenu(QString::fromUtf8(" 文件操作(&F) "));
+    file->setObjectName(QStringLiteral("N1"));
+    item(file, "N2", QString::fromUtf8("清空视图"), &Tmain::clearView);
+    item(file, "N16", QString::fromUtf8("清空配置"), &Tmain::clearConfig);
+    separator(file, "N33");
+    item(file, "N3", QString::fromUtf8("装入文件"), &Tmain::loadLab);
+    item(file, "N4", QString::fromUtf8("保存文件"), &Tmain::saveLab);
+    separator(file, "N34");
+    item(file, "N5", QString::fromUtf8("上次操作"), &Tmain::undo);
+    item(file, "N6", QString::fromUtf8("退出"), &Tmain::exitOrderly);
+
+    QMenu* add = bar->addMenu(QString::fromUtf8(" 添加设备(&A) "));
+    add->setObjectName(QStringLiteral("N7"));
+    item(add, "N8", QString::fromUtf8("添加一个路由器"), &Tmain::addRouterCmd);
+    item(add, "N9", QString::fromUtf8("添加一个交换机"), &Tmain::addSwitchCmd);
+    item(add, "N44", QString::fromUtf8("添加一个三层交换机"), &Tmain::addL3SwitchCmd);
+    item(add, "PC1", QString::fromUtf8("添加一个PC机"), &Tmain::addHostCmd);
+    item(add, "N10", QString::fromUtf8("添加所有设备"), &Tmain::addAllCmd);
+    item(add, "N20", QString::fromUtf8("添加Internet云图"), &Tmain::addCloudCmd);
+    separator(add, "N35");
+    item(add, "N21", QString::fromUtf8("添加注释"), &Tmain::addAnnotationCmd);
+    item(add, "N25", QString::fromUtf8("注释增长"), &Tmain::widenCmd);
+    item(add, "N26", QString::fromUtf8("注释缩短"), &Tmain::narrowCmd);
+    // Opening the file or the add menu hides the banner.
+    for (QMenu* m : {file, add}) {
+        const std::string name = m->objectName().toStdString();
+        connect(m, &QMenu::aboutToShow, this, [this, name] {
+            menuOpened(lab_.canvas, name);
+            refresh();
+        });
+    }
+
+    QMenu* view = bar->addMenu(QString::fromUtf8(" 显示状态(&V) "));
+    view->setObjectName(QStringLiteral("N22"));
+    item(view, "N12", QString::fromUtf8("显示配置信息"), &Tmain::summaryCmd);
+    separator(view, "N37");
+    item(view, "helpip1", QString::fromUtf8("显示主机IP"), &Tmain::showAddressesCmd);
+    item(view, "helpip2", QString::fromUtf8("关闭显示IP"), &Tmain::hideAddressesCmd);
+    separator(view, "N36");
+    item(view, "N23", QString::fromUtf8("显示工具栏"), &Tmain::showToolBarCmd);
+    item(view, "N24", QString::fromUtf8("关闭工具栏"), &Tmain::hideToolBarCmd);
+
+    QMenu* lab = bar->addMenu(QString::fromUtf8(" 实验参考(&P) "));
+    lab->setObjectName(QStringLiteral("N27"));
+    item(lab, "N11", QString::fromUtf8("基本实验"), &Tmain::experimentsCmd);
+    item(lab, "N39", QString::fromUtf8("扩展实验"), &Tmain::nothingCmd);
+    separator(lab, "N38");
+    item(lab, "N19", QString::fromUtf8("命令提示"), &Tmain::referenceCmd);
+
+    auto* theory = new QAction(QString::fromUtf8("理论学习"), this);
+    theory->setObjectName(QStringLiteral("N43"));
+    connect(theory, &QAction::triggered, this, &Tmain::theoryCmd);
+    bar->addAction(theory);
+
+    QMenu* work = bar->addMenu(QString::fromUtf8(" 作业操作(&E) "));
+    work->setObjectName(QStringLiteral("N28"));
+    item(work, "N14", QString::fromUtf8(" 显示作业内容 "), &Tmain::notYet);
+    separator(work, "N30");
+    item(work, "N15", QString::fromUtf8(" 作业提交到教师机"), &Tmain::notYet);
+    separator(work, "N31");
+    item(work, "aa1", QString::fromUtf8(" 计算测验得分"), &Tmain::notYet);
+    item(work, "N42", QString::fromUtf8("模拟操作成绩汇总"), &Tmain::notYet);
+    item(work, "N32", QString::fromUtf8("概念和操作成绩汇总"), &Tmain::notYet);
+
+    QMenu* help = bar->addMenu(QString::fromUtf8(" 帮  助(&H) "));
+    help->setObjectName(QStringLiteral("N13"));
+    item(help, "N17", QString::fromUtf8("使用说明1"), &Tmain::usageNotesCmd);
+    item(help, "N41", QString::fromUtf8("使用说明2"), &Tmain::usageNotes2Cmd);
+}
+
+void Tmain::buildToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("ToolBar1"));
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setMovable(false);
+    toolBar_->setFixedHeight(28);
+    auto button = [this](const char* name, const char* tip, const char* glyph, void (Tmain::*slot)()) {
+        auto* a = new QAction(QString::fromUtf8(glyph), this);
+        a->setObjectName(QString::fromUtf8(name));
+        a->setToolTip(QString::fromUtf8(tip));
+        connect(a, &QAction::triggered, this, slot);
+        toolBar_->addAction(a);
+    };
+    auto divider = [this] { toolBar_->addSeparator(); };
+    button("SpeedButton1", "打开一个已有的文件", "开", &Tmain::loadLab);
+    button("SpeedButton2", "保存当前图为文件", "存", &Tmain::saveLab);
+    button("SpeedButton3", "取回上次操作", "回", &Tmain::undo);
+    divider();
+    button("SpeedButton4", "添加一个路由器", "R", &Tmain::addRouterCmd);
+    button("SpeedButton5", "添加一个交换机", "S", &Tmain::addSwitchCmd);
+    button("SpeedButton6", "添加一个计算机", "PC", &Tmain::addHostCmd);
+    divider();
+    button("SpeedButton7", "添加注释", "注", &Tmain::addAnnotationCmd);
+    button("SpeedButton18", "注释底色", "色", &Tmain::colourCmd);
+    button("SpeedButton17", "删除注释", "删", &Tmain::deleteAnnotationCmd);
+    button("SpeedButton8", "注释缩短", "-", &Tmain::narrowCmd);
+    button("SpeedButton9", "注释增长", "+", &Tmain::widenCmd);
+    divider();
+    button("SpeedButton10", "显示配置信息", "IP", &Tmain::summaryCmd);
+    button("SpeedButton11", "实验参考", "实", &Tmain::experimentsCmd);
+    button("SpeedButton12", "命令说明", "令", &Tmain::referenceCmd);
+    divider();
+    button("SpeedButton14", "使用说明", "?", &Tmain::usageNotesCmd);
+    divider();
+    auto* gap = new QWidget(toolBar_);
+    gap->setFixedWidth(120);
+    toolBar_->addWidget(gap);
+    button("SpeedButton15", "关闭工具栏", "×", &Tmain::hideToolBarCmd);
+    divider();
+    button("SpeedButton16", "关闭系统", "关", &Tmain::exitOrderly);
+}
+
+void Tmain::refresh() {
+    canvas_->refresh();
+    for (ConsoleForm* c : consoles_) {
+        if (c != nullptr) c->refresh();
+    }
+    TextWindow* summary = window(QStringLiteral("TForm2"));
+    if (summary != nullptr) {
+        if (lab_.canvas.summaryVisible) {
+            summary->setText(QString::fromStdString(lab_.canvas.summaryText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            if (!summary->isVisible()) summary->show();
+        }
+    }
+    if (toolBar_ != nullptr) {
+        const bool shown = lab_.canvas.visible("ToolBar1");
+        if (toolBar_->isVisible() != shown && isVisible()) toolBar_->setVisible(shown);
+    }
+}
+
+void Tmain::showConsole(ConsoleKind kind) {
+    ConsoleForm* c = console(kind);
+    c->refresh();
+    c->show();
+    c->raise();
+    c->activateWindow();
+    // Activation may come later from the window system; the core needs it now.
+    lab_.activate(kind);
+    c->refresh();
+}
+
+void Tmain::hideConsole(ConsoleKind kind) { console(kind)->hide(); }
+
+void Tmain::toggleInput() { setEnabled(!isEnabled()); }
+
+bool Tmain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_P && ke->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
+            toggleInput();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tmain::notYet() { lab_.shell().message(kNotYetText); }
+
+void Tmain::run(void (*command)(Lab&)) {
+    command(lab_);
+    refresh();
+}
+
+void Tmain::clearView() { notYet(); }
+void Tmain::clearConfig() { notYet(); }
+void Tmain::loadLab() { notYet(); }
+void Tmain::saveLab() { notYet(); }
+void Tmain::undo() { notYet(); }
+
+void Tmain::exitOrderly() { close(); }
+
+void Tmain::closeEvent(QCloseEvent* event) {
+    if (!exited_) {
+        exited_ = true;
+        orderlyExit(lab_);
+    }
+    for (ConsoleForm* c : consoles_) c->hide();
+    for (auto& [name, w] : windows_) w->hide();
+    event->accept();
+    qApp->quit();
+}
+
+void Tmain::addRouterCmd() { run([](Lab& l) { addRouter(l); }); }
+void Tmain::addSwitchCmd() { run([](Lab& l) { addSwitch(l); }); }
+void Tmain::addL3SwitchCmd() { run([](Lab& l) { addL3Switch(l); }); }
+void Tmain::addHostCmd() { run([](Lab& l) { addHost(l); }); }
+void Tmain::addAllCmd() { run([](Lab& l) { addAll(l); }); }
+void Tmain::addCloudCmd() { run([](Lab& l) { addCloud(l); }); }
+void Tmain::addAnnotationCmd() { run([](Lab& l) { addAnnotation(l); }); }
+void Tmain::widenCmd() { run([](Lab& l) { zoom(l.canvas, 8); }); }
+void Tmain::narrowCmd() { run([](Lab& l) { zoom(l.canvas, -8); }); }
+void Tmain::colourCmd() { run([](Lab& l) { cycleAnnotationColour(l.canvas); }); }
+void Tmain::deleteAnnotationCmd() { run([](Lab& l) { deleteAnnotation(l.canvas); }); }
+void Tmain::summaryCmd() { run([](Lab& l) { N12Click(l); }); }
+void Tmain::showAddressesCmd() { run([](Lab& l) { showHostAddresses(l.canvas); }); }
+void Tmain::hideAddressesCmd() { run([](Lab& l) { hideHostAddresses(l.canvas); }); }
+void Tmain::showToolBarCmd() {
+    lab_.canvas.show("ToolBar1", true);
+    toolBar_->setVisible(true);
+    refresh();
+}
+void Tmain::hideToolBarCmd() {
+    lab_.canvas.show("ToolBar1", false);
+    toolBar_->setVisible(false);
+    refresh();
+}
+void Tmain::experimentsCmd() { window(QStringLiteral("TForm22"))->show(); }
+void Tmain::referenceCmd() { window(QStringLiteral("TForm21"))->show(); }
+void Tmain::theoryCmd() { window(QStringLiteral("TForm9"))->show(); }
+void Tmain::usageNotesCmd() { window(QStringLiteral("TForm99"))->show(); }
+void Tmain::usageNotes2Cmd() { window(QStringLiteral("TForm8"))->show(); }
+
+}  // namespace parlek

@@ -1,0 +1,111 @@
+// Tmain: the main window. It draws the core's state and forwards commands and events.
+#pragma once
+
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <array>
+#include <map>
+
+#include "model/shell.h"
+
+class QAction;
+class QToolBar;
+class QLabel;
+
+namespace parlek {
+
+class Lab;
+class CanvasView;
+class ConsoleForm;
+
+// A plain window showing a read-only text (TForm2, TForm99 and the reference windows).
+class TextWindow : public QWidget {
+    Q_OBJECT
+public:
+    TextWindow(const QString& objectName, const QString& caption);
+    QPlainTextEdit* text() { return text_; }
+    void setText(const QString& text);
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPlainTextEdit* text_;
+};
+
+class Tmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tmain(Lab& lab);
+    ~Tmain() override;
+
+    // Redraws every view from the model.
+    void refresh();
+    void showConsole(ConsoleKind kind);
+    void hideConsole(ConsoleKind kind);
+
+    ConsoleForm* console(ConsoleKind kind) { return consoles_[static_cast<std::size_t>(kind)]; }
+    CanvasView* canvas() { return canvas_; }
+    TextWindow* window(const QString& objectName);
+    QAction* action(const QString& objectName) const;
+    // Ctrl+Alt+P: toggles whether the main window takes input.
+    void toggleInput();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close box exits in order too, so the lab is never lost with the window.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    QAction* item(QMenu* menu, const char* name, const QString& caption, void (Tmain::*slot)());
+    void notYet();
+    void run(void (*command)(Lab&));
+
+    // Menu commands.
+    void clearView();
+    void clearConfig();
+    void loadLab();
+    void saveLab();
+    void undo();
+    void exitOrderly();
+    void addRouterCmd();
+    void addSwitchCmd();
+    void addL3SwitchCmd();
+    void addHostCmd();
+    void addAllCmd();
+    void addCloudCmd();
+    void addAnnotationCmd();
+    void widenCmd();
+    void narrowCmd();
+    void colourCmd();
+    void deleteAnnotationCmd();
+    void summaryCmd();
+    void showAddressesCmd();
+    void hideAddressesCmd();
+    void showToolBarCmd();
+    void hideToolBarCmd();
+    void experimentsCmd();
+    void nothingCmd() {}
+    void referenceCmd();
+    void theoryCmd();
+    void usageNotesCmd();
+    void usageNotes2Cmd();
+
+    Lab& lab_;
+    CanvasView* canvas_;
+    std::array<ConsoleForm*, 3> consoles_{};
+    std::map<QString, TextWindow*> windows_;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* status_ = nullptr;
+    bool exited_ = false;
+};
+
+// The usage notes shown by "使用说明1".
+QString usageNotes();
+
+}  // namespace parlek

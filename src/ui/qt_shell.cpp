@@ -1,0 +1,58 @@
+#include "ui/qt_shell.h"
+
+#include <QMessageBox>
+
+#include "model/lab.h"
+#include "ui/main_window.h"
+#include "workspace/startup.h"
+
+namespace parlek {
+
+QtShell::QtShell() {
+    for (std::size_t i = 0; i < timers_.size(); ++i) {
+        const auto id = static_cast<TimerId>(i);
+        timers_[i].setSingleShot(id != TimerId::Clock);
+        connect(&timers_[i], &QTimer::timeout, this, [this, id] {
+            if (lab_ == nullptr) return;
+            onTimer(*lab_, id);
+            if (main_ != nullptr) main_->refresh();
+        });
+    }
+}
+
+void QtShell::attach(Lab& lab, Tmain& main) {
+    lab_ = &lab;
+    main_ = &main;
+}
+
+void QtShell::message(const std::string& text) {
+    if (answer) {
+        answer(text, false);
+        return;
+    }
+    QMessageBox::information(main_, QStringLiteral("Parlek"), QString::fromStdString(text));
+}
+
+bool QtShell::confirm(const std::string& text) {
+    if (answer) return answer(text, true);
+    return QMessageBox::warning(main_, QStringLiteral("Parlek"), QString::fromStdString(text),
+                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void QtShell::showConsole(ConsoleKind kind) {
+    if (main_ != nullptr) main_->showConsole(kind);
+}
+
+void QtShell::closeConsole(ConsoleKind kind) {
+    if (main_ != nullptr) main_->hideConsole(kind);
+}
+
+void QtShell::startTimer(TimerId id, int milliseconds) {
+    timers_[static_cast<std::size_t>(id)].start(milliseconds);
+}
+
+void QtShell::stopTimer(TimerId id) { timers_[static_cast<std::size_t>(id)].stop(); }
+
+bool QtShell::running(TimerId id) const { return timers_[static_cast<std::size_t>(id)].isActive(); }
+
+}  // namespace parlek

@@ -1,0 +1,39 @@
+// The shell of the desktop program: message boxes, console windows and QTimers.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+#include "model/shell.h"
+
+namespace parlek {
+
+class Lab;
+class Tmain;
+
+class QtShell : public QObject, public Shell {
+    Q_OBJECT
+public:
+    QtShell();
+    void attach(Lab& lab, Tmain& main);
+
+    void message(const std::string& text) override;
+    bool confirm(const std::string& text) override;
+    void showConsole(ConsoleKind kind) override;
+    void closeConsole(ConsoleKind kind) override;
+    void startTimer(TimerId id, int milliseconds) override;
+    void stopTimer(TimerId id) override;
+
+    bool running(TimerId id) const;
+    // Tests answer message and confirmation boxes here instead of on screen.
+    std::function<bool(const std::string& text, bool question)> answer;
+
+private:
+    Lab* lab_ = nullptr;
+    Tmain* main_ = nullptr;
+    std::array<QTimer, 9> timers_;
+};
+
+}  // namespace parlek
