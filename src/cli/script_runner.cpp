@@ -204,7 +204,6 @@ void ScriptRunner::command(const std::string& line) {
     } else if (verb == "close") {
         const ConsoleKind kind = consoleKind(rest);
         lab.shell().closeConsole(kind);
-        canvasClick(lab);
     } else if (verb == ">" || verb == "type") {
         const ConsoleKind kind = typingConsole(lab);
         if (verb == ">") requireSession(lab, kind);

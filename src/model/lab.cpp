@@ -11,6 +11,7 @@ class NullShell final : public Shell {
   public:
     void message(const std::string&) override {}
     bool confirm(const std::string&) override { return true; }
+    std::string chooseFile(FileDialog, const std::string&) override { return {}; }
     void showConsole(ConsoleKind) override {}
     void closeConsole(ConsoleKind) override {}
     void startTimer(TimerId, int) override {}

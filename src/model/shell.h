@@ -21,11 +21,15 @@ enum class TimerId {
     Download,    // router download progress
 };
 
+enum class FileDialog { Open, Save };
+
 class Shell {
   public:
     virtual ~Shell() = default;
     virtual void message(const std::string& text) = 0;
     virtual bool confirm(const std::string& text) = 0;
+    // The standard open or save dialog, starting in startDir; empty when cancelled.
+    virtual std::string chooseFile(FileDialog kind, const std::string& startDir) = 0;
     // Shows (or brings forward) the console window of a kind; the window's activation
     // comes back through Lab::activate.
     virtual void showConsole(ConsoleKind kind) = 0;

@@ -237,8 +237,8 @@ std::vector<std::string> packetFilters(const Store& store, std::string_view rout
         if (binding.empty()) continue;
         const std::string_view acl = aclOf(binding);
         const auto at = binding.find('@');
-        std::string_view rules = at == std::string_view::npos ? std::string_view{}
-                                                               : binding.substr(at + 1);
+        std::string_view rules =
+            at == std::string_view::npos ? std::string_view{} : binding.substr(at + 1);
         out.emplace_back();
         out.push_back(std::string(router) + " " + k[0] + "0/" + k[1] + ":");
         out.push_back(cat("access-list ", acl));
@@ -260,8 +260,7 @@ std::string discdp(const Store& store, std::string_view localLabel, std::string_
     const auto named = [&](std::string_view def) {
         return "  " + std::string(name.empty() ? def : name);
     };
-    const std::string remote =
-        std::string(charAt(link, 3)) + "0/" + std::string(charAt(link, 4));
+    const std::string remote = std::string(charAt(link, 3)) + "0/" + std::string(charAt(link, 4));
     switch (link[0]) {
         case 'R':
             return named("router") + std::string(12, ' ') + std::string(localLabel) +

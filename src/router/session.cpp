@@ -135,8 +135,8 @@ bool bootMenuLine(Lab& lab, const std::string& line) {
             screen.insert(userPrompt(lab));
         }
     } else if (contains(line, "Set BootRom password: ")) {
-        Store::Batch batch(lab.store());
-        lab.store().write(lab.currentRouter, "BootRom password", trim(line.substr(line.find(':') + 1)));
+        lab.store().write(lab.currentRouter, "BootRom password",
+                          trim(line.substr(line.find(':') + 1)));
         screen.insert(boot.mainMenu);
     } else if (contains(line, "(1-5):1") || contains(line, "(1-5):2")) {
         screen.insert(boot.speedMenu);
@@ -169,31 +169,35 @@ struct TelnetStep {
     std::string printed;   // the new prompt line, if any
 };
 
-TelnetStep telnetLine(Lab& lab, const std::string& line) {
-    Screen& screen = routerScreen(lab);
+TelnetStep telnetDialogue(Lab& lab, const std::string& line) {
     TelnetStep step;
-    if (contains(line, "]telnet ")) {
+    step.handled = true;
+    const std::string answer = telnet(lab, line);
+    if (startsWith(answer, "yes")) {
+        step.opened = true;
+        return step;
+    }
+    Screen& screen = routerScreen(lab);
+    if (answer == "nolog" || answer == "no") {
+        screen.appendLine(answer == "no" ? "connect error!" : "telnet is denied!");
+        step.printed = linePrompt(line);
+    } else {
+        lab.telnetTarget = answer;
+        step.printed = answer + " vty password: ";
+    }
+    screen.insert(step.printed);
+    return step;
+}
+
+TelnetStep passwordAnswer(Lab& lab, const std::string& line) {
+    TelnetStep step;
+    const std::size_t from = line.find(':') + 2;
+    const std::string typed = from <= line.size() ? line.substr(from) : std::string();
+    // A wrong password is left to the interpreter, which answers "?".
+    if (typed == lab.store().get(lab.telnetTarget, "vty-passwd")) {
+        telnet(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
         step.handled = true;
-        const std::string answer = telnet(lab, line);
-        if (startsWith(answer, "yes")) {
-            step.opened = true;
-        } else if (answer == "nolog" || answer == "no") {
-            screen.appendLine(answer == "no" ? "connect error!" : "telnet is denied!");
-            step.printed = linePrompt(line);
-        } else {
-            lab.telnetTarget = answer;
-            step.printed = answer + " vty password: ";
-        }
-        screen.insert(step.printed);
-    } else if (contains(line, "vty password: ")) {
-        const std::size_t from = line.find(':') + 2;
-        const std::string typed = from <= line.size() ? line.substr(from) : std::string();
-        // A wrong password is left to the interpreter, which answers "?".
-        if (typed == lab.store().get(lab.telnetTarget, "vty-passwd")) {
-            telnet(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
-            step.handled = true;
-            step.opened = true;
-        }
+        step.opened = true;
     }
     return step;
 }
@@ -347,8 +351,12 @@ void routerLine(Lab& lab) {
     Store::Batch batch(lab.store());
     if (bootMenuLine(lab, line)) return;
 
-    const TelnetStep step = telnetLine(lab, line);
-    if (!step.handled && !contains(line, "vty password: ") && !contains(line, "]telnet ")) {
+    TelnetStep step;
+    if (contains(line, "]telnet ")) {
+        step = telnetDialogue(lab, line);
+    } else if (contains(line, "vty password: ")) {
+        step = passwordAnswer(lab, line);
+    } else {
         displayLine(lab, line);
     }
     if (session.displayMarker) line = systemPrompt(lab);

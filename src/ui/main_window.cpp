@@ -300,7 +300,12 @@ void Tmain::showConsole(ConsoleKind kind) {
     c->refresh();
 }
 
-void Tmain::hideConsole(ConsoleKind kind) { console(kind)->hide(); }
+void Tmain::hideConsole(ConsoleKind kind) {
+    console(kind)->hide();
+    lab_.console(kind).visible = false;
+    canvasClick(lab_);
+    refresh();
+}
 
 void Tmain::toggleInput() { setEnabled(!isEnabled()); }
 

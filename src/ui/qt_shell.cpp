@@ -1,5 +1,6 @@
 #include "ui/qt_shell.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "model/lab.h"
@@ -37,6 +38,14 @@ bool QtShell::confirm(const std::string& text) {
     if (answer) return answer(text, true);
     return QMessageBox::warning(main_, QStringLiteral("Parlek"), QString::fromStdString(text),
                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::string QtShell::chooseFile(FileDialog kind, const std::string& startDir) {
+    if (answerFile) return answerFile(kind, startDir);
+    const QString dir = QString::fromStdString(startDir);
+    const QString file = kind == FileDialog::Open ? QFileDialog::getOpenFileName(main_, QString(), dir)
+                                                  : QFileDialog::getSaveFileName(main_, QString(), dir);
+    return file.toStdString();
 }
 
 void QtShell::showConsole(ConsoleKind kind) {

@@ -21,6 +21,7 @@ public:
 
     void message(const std::string& text) override;
     bool confirm(const std::string& text) override;
+    std::string chooseFile(FileDialog kind, const std::string& startDir) override;
     void showConsole(ConsoleKind kind) override;
     void closeConsole(ConsoleKind kind) override;
     void startTimer(TimerId id, int milliseconds) override;
@@ -29,6 +30,7 @@ public:
     bool running(TimerId id) const;
     // Tests answer message and confirmation boxes here instead of on screen.
     std::function<bool(const std::string& text, bool question)> answer;
+    std::function<std::string(FileDialog kind, const std::string& startDir)> answerFile;
 
 private:
     Lab* lab_ = nullptr;

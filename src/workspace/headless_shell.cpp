@@ -1,6 +1,7 @@
 #include "workspace/headless_shell.h"
 
 #include "model/lab.h"
+#include "workspace/canvas.h"
 #include "workspace/startup.h"
 
 namespace parlek {
@@ -10,6 +11,12 @@ bool HeadlessShell::confirm(const std::string& text) {
     return true;
 }
 
+std::string HeadlessShell::chooseFile(FileDialog, const std::string&) {
+    std::string answer;
+    answer.swap(fileAnswer_);
+    return answer;
+}
+
 void HeadlessShell::showConsole(ConsoleKind kind) {
     if (lab_ == nullptr) return;
     lab_->console(kind).visible = true;
@@ -17,7 +24,10 @@ void HeadlessShell::showConsole(ConsoleKind kind) {
 }
 
 void HeadlessShell::closeConsole(ConsoleKind kind) {
-    if (lab_ != nullptr) lab_->console(kind).visible = false;
+    if (lab_ == nullptr) return;
+    lab_->console(kind).visible = false;
+    // Closing a console window is a click on the canvas under it.
+    canvasClick(*lab_);
 }
 
 void HeadlessShell::startTimer(TimerId id, int milliseconds) {

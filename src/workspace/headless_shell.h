@@ -20,6 +20,10 @@ class HeadlessShell : public Shell {
 
     void message(const std::string& text) override { messages_.push_back(text); }
     bool confirm(const std::string& text) override;
+    // Answers the next file dialog with `answer` (a script's FILE argument); a dialog
+    // without a prepared answer is cancelled.
+    std::string chooseFile(FileDialog kind, const std::string& startDir) override;
+    void answerFileDialog(std::string answer) { fileAnswer_ = std::move(answer); }
     void showConsole(ConsoleKind kind) override;
     void closeConsole(ConsoleKind kind) override;
     void startTimer(TimerId id, int milliseconds) override;
@@ -49,6 +53,7 @@ class HeadlessShell : public Shell {
     void fire(int index);
 
     Lab* lab_ = nullptr;
+    std::string fileAnswer_;
     std::vector<std::string> messages_;
     std::array<Timer, 9> timers_{};
     std::int64_t now_ = 0;

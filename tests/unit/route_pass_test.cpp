@@ -240,6 +240,7 @@ class TimerLog final : public Shell {
   public:
     void message(const std::string&) override {}
     bool confirm(const std::string&) override { return true; }
+    std::string chooseFile(FileDialog, const std::string&) override { return {}; }
     void showConsole(ConsoleKind) override {}
     void closeConsole(ConsoleKind) override {}
     void startTimer(TimerId, int) override {}

@@ -121,12 +121,18 @@ class RecordingShell : public Shell {
         messages.push_back(text);
         return confirmAnswer;
     }
+    std::string chooseFile(FileDialog kind, const std::string& startDir) override {
+        dialogs.emplace_back(kind, startDir);
+        return fileAnswer;
+    }
     void showConsole(ConsoleKind kind) override { shown.push_back(kind); }
     void closeConsole(ConsoleKind kind) override { closed.push_back(kind); }
     void startTimer(TimerId id, int ms) override { started.emplace_back(id, ms); }
     void stopTimer(TimerId id) override { stopped.push_back(id); }
 
     bool confirmAnswer = true;
+    std::string fileAnswer;
+    std::vector<std::pair<FileDialog, std::string>> dialogs;
     std::vector<std::string> messages;
     std::vector<ConsoleKind> shown;
     std::vector<ConsoleKind> closed;
