@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_dir.h"
 #include "engine/reachability.h"
 #include "engine/route_pass.h"
 #include "model/lab.h"
@@ -13,19 +14,9 @@
 
 namespace {
 
-using namespace parlek;
+using parlek::bench::Dir;
 
-struct Dir {
-    std::string path;
-    Dir() {
-        std::string t = (std::filesystem::temp_directory_path() / "parlek-bench-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~Dir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using namespace parlek;
 
 // A plain map holding the store's keys, probed `count` times: what the same number of
 // reads costs without the store.
@@ -62,39 +53,40 @@ void setUpHost(Lab& lab) {
     lab.currentHost = "PCA";
 }
 
-void BM_PcpingRouted(benchmark::State& state) {
+// A ping from PCA, and the same number of reads as plain map lookups.
+void pingBench(benchmark::State& state, const char* target) {
     Dir dir;
     Lab lab(dir.path);
     setUpHost(lab);
-    if (!pcping(lab, "20.0.0.2")) state.SkipWithError("the routed ping must succeed");
-    for (auto _ : state) benchmark::DoNotOptimize(pcping(lab, "20.0.0.2"));
-    state.counters["reads"] = static_cast<double>(readsOf(lab, "20.0.0.2"));
+    if (!pcping(lab, target)) state.SkipWithError("the ping must succeed");
+    for (auto _ : state) benchmark::DoNotOptimize(pcping(lab, target));
+    state.counters["reads"] = static_cast<double>(readsOf(lab, target));
+}
+
+void pingReadsAsMap(benchmark::State& state, const char* target) {
+    Dir dir;
+    Lab lab(dir.path);
+    setUpHost(lab);
+    mapBaseline(state, lab.store(), readsOf(lab, target));
+}
+
+// Across SWA, SWB, ROA..ROE and SWC, with filters on the serial ports.
+void BM_PcpingRouted(benchmark::State& state) {
+    pingBench(state, "20.0.0.2");
 }
 BENCHMARK(BM_PcpingRouted);
-
 void BM_PcpingRoutedReadsAsMap(benchmark::State& state) {
-    Dir dir;
-    Lab lab(dir.path);
-    setUpHost(lab);
-    mapBaseline(state, lab.store(), readsOf(lab, "20.0.0.2"));
+    pingReadsAsMap(state, "20.0.0.2");
 }
 BENCHMARK(BM_PcpingRoutedReadsAsMap);
 
+// PCA's own gateway, on its segment.
 void BM_PcpingSegment(benchmark::State& state) {
-    Dir dir;
-    Lab lab(dir.path);
-    setUpHost(lab);
-    if (!pcping(lab, "10.0.0.1")) state.SkipWithError("the same-segment ping must succeed");
-    for (auto _ : state) benchmark::DoNotOptimize(pcping(lab, "10.0.0.1"));
-    state.counters["reads"] = static_cast<double>(readsOf(lab, "10.0.0.1"));
+    pingBench(state, "10.0.0.1");
 }
 BENCHMARK(BM_PcpingSegment);
-
 void BM_PcpingSegmentReadsAsMap(benchmark::State& state) {
-    Dir dir;
-    Lab lab(dir.path);
-    setUpHost(lab);
-    mapBaseline(state, lab.store(), readsOf(lab, "10.0.0.1"));
+    pingReadsAsMap(state, "10.0.0.1");
 }
 BENCHMARK(BM_PcpingSegmentReadsAsMap);
 

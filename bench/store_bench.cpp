@@ -8,25 +8,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_dir.h"
 #include "full_lab.h"
 #include "model/file_ops.h"
 #include "ratio_reporter.h"
 
 namespace {
 
-using parlek::Store;
+using parlek::bench::Dir;
 
-struct Dir {
-    std::string path;
-    Dir() {
-        std::string t = (std::filesystem::temp_directory_path() / "parlek-bench-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~Dir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using parlek::Store;
 
 // Keys looked up by the benchmarks: a realistic spread over devices, found and missing.
 std::vector<std::pair<std::string, std::string>> probeKeys(const Store& s) {
@@ -47,22 +38,37 @@ std::string joined(const std::string& a, const std::string& b) {
     return a + '\x1f' + b;
 }
 
+// The full lab's keys in a plain map keyed by section and key, with the same probes.
+struct PlainMap {
+    std::unordered_map<std::string, std::string> map;
+    std::vector<std::string> probes;
+    explicit PlainMap(const Store& s) {
+        for (const auto& sec : s.sections()) {
+            for (const auto& [k, v] : s.entries(sec)) map.emplace(joined(sec, k), v);
+        }
+        for (const auto& [sec, k] : probeKeys(s)) probes.push_back(joined(sec, k));
+    }
+};
+
+// Runs `read(section, key)` or `read(joinedKey)` over the probes, one per iteration.
+template <typename Read>
+void probeLoop(benchmark::State& state, std::size_t count, Read read) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        read(i);
+        if (++i == count) i = 0;
+    }
+}
+
 void BM_MapLookup(benchmark::State& state) {
     Dir dir;
     Store s(dir.path + "/sim.ini");
     parlek::bench::fillFullLab(s);
-    std::unordered_map<std::string, std::string> map;
-    for (const auto& sec : s.sections()) {
-        for (const auto& [k, v] : s.entries(sec)) map.emplace(joined(sec, k), v);
-    }
-    std::vector<std::string> probes;
-    for (const auto& [sec, k] : probeKeys(s)) probes.push_back(joined(sec, k));
-    std::size_t i = 0;
-    for (auto _ : state) {
-        auto it = map.find(probes[i]);
+    const PlainMap m(s);
+    probeLoop(state, m.probes.size(), [&](std::size_t i) {
+        auto it = m.map.find(m.probes[i]);
         benchmark::DoNotOptimize(it);
-        if (++i == probes.size()) i = 0;
-    }
+    });
 }
 BENCHMARK(BM_MapLookup);
 
@@ -71,12 +77,10 @@ void BM_StoreGet(benchmark::State& state) {
     Store s(dir.path + "/sim.ini");
     parlek::bench::fillFullLab(s);
     const auto probes = probeKeys(s);
-    std::size_t i = 0;
-    for (auto _ : state) {
+    probeLoop(state, probes.size(), [&](std::size_t i) {
         auto v = s.get(probes[i].first, probes[i].second);
         benchmark::DoNotOptimize(v);
-        if (++i == probes.size()) i = 0;
-    }
+    });
 }
 BENCHMARK(BM_StoreGet);
 
@@ -85,19 +89,12 @@ void BM_MapLookupCopy(benchmark::State& state) {
     Dir dir;
     Store s(dir.path + "/sim.ini");
     parlek::bench::fillFullLab(s);
-    std::unordered_map<std::string, std::string> map;
-    for (const auto& sec : s.sections()) {
-        for (const auto& [k, v] : s.entries(sec)) map.emplace(joined(sec, k), v);
-    }
-    std::vector<std::string> probes;
-    for (const auto& [sec, k] : probeKeys(s)) probes.push_back(joined(sec, k));
-    std::size_t i = 0;
-    for (auto _ : state) {
-        auto it = map.find(probes[i]);
-        std::string v = it == map.end() ? std::string() : it->second;
+    const PlainMap m(s);
+    probeLoop(state, m.probes.size(), [&](std::size_t i) {
+        auto it = m.map.find(m.probes[i]);
+        std::string v = it == m.map.end() ? std::string() : it->second;
         benchmark::DoNotOptimize(v);
-        if (++i == probes.size()) i = 0;
-    }
+    });
 }
 BENCHMARK(BM_MapLookupCopy);
 
@@ -106,12 +103,10 @@ void BM_StoreRead(benchmark::State& state) {
     Store s(dir.path + "/sim.ini");
     parlek::bench::fillFullLab(s);
     const auto probes = probeKeys(s);
-    std::size_t i = 0;
-    for (auto _ : state) {
+    probeLoop(state, probes.size(), [&](std::size_t i) {
         std::string v = s.read(probes[i].first, probes[i].second);
         benchmark::DoNotOptimize(v);
-        if (++i == probes.size()) i = 0;
-    }
+    });
 }
 BENCHMARK(BM_StoreRead);
 

@@ -45,6 +45,7 @@ void Store::reindexSections() {
 }
 
 void Store::clearMemory() {
+    lastSection_ = nullptr;
     sections_.clear();
     sectionIndex_.clear();
 }
@@ -122,8 +123,11 @@ Store::Section* Store::section(std::string_view name) {
 }
 
 const Store::Section* Store::section(std::string_view name) const {
+    if (lastSection_ != nullptr && equalsNoCase(lastSection_->name, name)) return lastSection_;
     auto it = sectionIndex_.find(name);
-    return it == sectionIndex_.end() ? nullptr : sections_[it->second].get();
+    if (it == sectionIndex_.end()) return nullptr;
+    lastSection_ = sections_[it->second].get();
+    return lastSection_;
 }
 
 const std::string* Store::find(std::string_view sec, std::string_view key) const {
@@ -211,6 +215,7 @@ bool Store::remove(std::string_view sec, std::string_view key) {
 bool Store::eraseSection(std::string_view sec) {
     auto it = sectionIndex_.find(sec);
     if (it == sectionIndex_.end()) return true;
+    lastSection_ = nullptr;
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
     reindexSections();
     return changed();

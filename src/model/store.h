@@ -142,6 +142,8 @@ class Store {
     int batchDepth_ = 0;
     bool dirty_ = false;
     mutable std::uint64_t lookups_ = 0;
+    // Searches read one device's keys in runs, so the last section found is kept.
+    mutable const Section* lastSection_ = nullptr;
 };
 
 }  // namespace parlek
