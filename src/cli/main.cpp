@@ -1,18 +1,25 @@
 // parlek-cli: drives a lab without a window, one script command per line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "classroom/grading.h"
+#include "classroom/summaries.h"
 #include "cli/script_runner.h"
+#include "model/file_ops.h"
 #include "model/program_dir.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: parlek-cli [--dir DIR] run SCRIPT   (SCRIPT - reads standard input)\n";
+    "usage: parlek-cli [--dir DIR] run SCRIPT   (SCRIPT - reads standard input)\n"
+    "       parlek-cli grade [--exercise FILE] [--detail] LAB...\n"
+    "       parlek-cli summary practical|merged DIR [--share P]\n";
 
 // A fresh directory for a run without --dir, removed afterwards.
 class TempDir {
@@ -31,9 +38,95 @@ class TempDir {
     std::string path_;
 };
 
+// One exercise row of the score window: the exercise line, its score, and for a
+// failing ping rule the reason the search recorded.
+void printDetail(const parlek::ScoreWindow& w) {
+    const std::size_t rows = std::max(w.exercise.size(), w.scores.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::cout << "  " << (r < w.exercise.size() ? w.exercise[r] : std::string()) << '\t'
+                  << (r < w.scores.size() ? w.scores[r] : std::string());
+        if (r < w.reasons.size() && !w.reasons[r].empty()) std::cout << '\t' << w.reasons[r];
+        std::cout << '\n';
+    }
+}
+
+// parlek-cli grade: the self-test of each saved lab, one line per lab.
+int grade(int argc, char** argv, int i) {
+    std::vector<std::string> exercise = parlek::defaultExercise();
+    bool detail = false;
+    std::vector<std::string> labs;
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--detail") {
+            detail = true;
+        } else if (arg == "--exercise" && i + 1 < argc) {
+            const std::string file = argv[++i];
+            const parlek::FileStamp stamp = parlek::statFile(file);
+            const auto bytes = stamp.exists && static_cast<std::size_t>(stamp.size) <=
+                                                   parlek::kMaxExerciseFileBytes
+                                   ? parlek::readWholeFile(file)
+                                   : std::nullopt;
+            if (!bytes) {
+                std::cerr << "parlek-cli: cannot read exercise " << file << '\n';
+                return 2;
+            }
+            exercise = parlek::exerciseLines(*bytes);
+        } else if (arg.rfind("--", 0) == 0) {
+            std::cerr << kUsage;
+            return 2;
+        } else {
+            labs.push_back(arg);
+        }
+    }
+    if (labs.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& lab : labs) {
+        const parlek::GradeResult r = parlek::gradeLabFile(lab, exercise);
+        if (!r.ok) {
+            std::cout.flush();
+            std::cerr << "parlek-cli: " << lab << ": " << r.message << '\n';
+            status = 1;
+            continue;
+        }
+        std::cout << lab << ' ' << r.score.total << '\n';
+        if (detail) printDetail(r.score);
+    }
+    std::cout.flush();
+    return status;
+}
+
+// parlek-cli summary: the score report of a students directory, as the menu commands
+// build it (namei.txt and namea.txt are written there too).
+int summary(int argc, char** argv, int i) {
+    const int args = argc - i;
+    const std::string kind = args >= 1 ? argv[i] : "";
+    if ((args != 2 && args != 4) || (kind != "practical" && kind != "merged") ||
+        (args == 4 && std::string(argv[i + 2]) != "--share")) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const std::string dir = argv[i + 1];
+    const std::string share = args == 4 ? argv[i + 3] : std::string(parlek::kShareDefault);
+    const parlek::SummaryResult r =
+        kind == "practical" ? parlek::practicalSummary(dir) : parlek::mergedSummary(dir, share);
+    if (!r.ok) {
+        if (!r.message.empty()) std::cerr << "parlek-cli: " << r.message << '\n';
+        return 1;
+    }
+    for (const std::string& line : r.report) std::cout << line << '\n';
+    std::cout.flush();
+    if (!r.saved) std::cerr << "parlek-cli: cannot write " << dir << "/namea.txt\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "grade") return grade(argc, argv, 2);
+    if (argc >= 2 && std::string(argv[1]) == "summary") return summary(argc, argv, 2);
     std::string dir;
     int i = 1;
     if (i + 1 < argc && std::string(argv[i]) == "--dir") {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "classroom/self_test.h"
 #include "console/line_discipline.h"
 #include "engine/reachability.h"
 #include "model/lab.h"
@@ -13,6 +14,7 @@
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
 #include "workspace/headless_shell.h"
+#include "workspace/lab_files.h"
 #include "workspace/overlays.h"
 #include "workspace/startup.h"
 
@@ -50,8 +52,12 @@ std::string word(std::string& rest) {
     return w;
 }
 
-const char* const kNotYet[] = {"save",       "load",         "undo", "exit",
-                               "clear-view", "clear-config", "score"};
+// A dialog answer: relative names are taken in the program directory, so a script's
+// files stay with its run.
+std::string dialogAnswer(const Lab& lab, const std::string& file) {
+    if (file.empty()) throw ScriptError("a file name is needed");
+    return file.front() == '/' ? file : lab.filePath(file);
+}
 
 const char* kindName(ConsoleKind kind) {
     switch (kind) {
@@ -94,9 +100,14 @@ int number(const std::string& text, const char* what) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(const std::string& programDir, std::ostream& out)
-    : out_(out),
-      shell_(std::make_unique<HeadlessShell>()),
-      lab_(std::make_unique<Lab>(programDir, shell_.get())) {
+    : out_(out), programDir_(programDir) {
+    start();
+}
+
+void ScriptRunner::start() {
+    lab_.reset();
+    shell_ = std::make_unique<HeadlessShell>();
+    lab_ = std::make_unique<Lab>(programDir_, shell_.get());
     shell_->attach(*lab_);
     startRun(*lab_);
     shell_->settle();
@@ -265,10 +276,28 @@ void ScriptRunner::command(const std::string& line) {
         long long ms = 0;
         if (!parseInt(rest, ms) || ms < 0) throw ScriptError("wait needs milliseconds");
         shell_->advance(ms);
-    } else {
-        for (const char* v : kNotYet) {
-            if (verb == v) throw ScriptError("'" + verb + "' is not available yet");
+    } else if (verb == "save" || verb == "load") {
+        shell_->answerFileDialog(dialogAnswer(lab, rest));
+        if (verb == "save") {
+            N4Click(lab);
+        } else {
+            N3Click(lab);
         }
+    } else if (verb == "undo") {
+        N5Click(lab);
+    } else if (verb == "exit") {
+        // The program ends; the run goes on as the next start of the program in the
+        // same directory, so that a script can take the snapshot back.
+        N6Click(lab);
+        start();
+    } else if (verb == "clear-view") {
+        N2Click(lab);
+    } else if (verb == "clear-config") {
+        N16Click(lab);
+    } else if (verb == "score") {
+        aa1Click(lab);
+        for (const std::string& score : lab.scoreWindow.scores) out_ << score << '\n';
+    } else {
         throw ScriptError("unknown command '" + verb + "'");
     }
 }

@@ -21,8 +21,11 @@ class ScriptRunner {
 
   private:
     void command(const std::string& line);
+    // A start of the program in the program directory: a new lab and shell.
+    void start();
 
     std::ostream& out_;
+    std::string programDir_;
     std::unique_ptr<HeadlessShell> shell_;
     std::unique_ptr<Lab> lab_;
 };

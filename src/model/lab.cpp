@@ -16,6 +16,14 @@ class NullShell final : public Shell {
     void closeConsole(ConsoleKind) override {}
     void startTimer(TimerId, int) override {}
     void stopTimer(TimerId) override {}
+    std::string askText(const std::string&, const std::string&,
+                        const std::string& initial) override {
+        return initial;
+    }
+    void sendDatagram(const std::string&, int, const std::string&) override {}
+    bool copyToShare(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
 };
 
 }  // namespace

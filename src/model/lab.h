@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "classroom/self_test.h"
+#include "classroom/teacher_link.h"
 #include "console/line_discipline.h"
 #include "console/screen.h"
 #include "engine/search_state.h"
@@ -76,6 +78,11 @@ class Lab {
     RouterState router;
     RouterSession routerSession;
     SwitchState switchState;
+    Classroom classroom;
+    // The score window TForm99: the exercise and score panes of the last self-test.
+    ScoreWindow scoreWindow;
+    // This computer's identifier, stamped into saved labs; looked up when first needed.
+    std::string workstation;
 
     // The session of each console kind: processes the last line of its screen when the
     // line timer fires. Empty until the kind's session exists.

@@ -36,6 +36,15 @@ class Shell {
     virtual void closeConsole(ConsoleKind kind) = 0;
     virtual void startTimer(TimerId id, int milliseconds) = 0;
     virtual void stopTimer(TimerId id) = 0;
+    // An input box; a cancelled box answers `initial`.
+    virtual std::string askText(const std::string& prompt, const std::string& caption,
+                                const std::string& initial) = 0;
+    // One UDP datagram to address:port (the teacher link's answers).
+    virtual void sendDatagram(const std::string& address, int port, const std::string& bytes) = 0;
+    // Copies localFile into the shared folder of the teacher machine as remoteName,
+    // overwriting; true when the copy arrived.
+    virtual bool copyToShare(const std::string& teacherAddress, const std::string& localFile,
+                             const std::string& remoteName) = 0;
 };
 
 }  // namespace parlek

@@ -494,7 +494,7 @@ std::string vtySimple(Command& c) {
 
 std::string vtyPassword(Command& c) {
     if (has(c.line, "simple")) return vtySimple(c);
-    // Without "simple" the password is the text after "password "; none, nothing stored.
+    // Without "simple": the text after "password ", when there is any.
     if (const auto p = c.line.find("password "); p != npos)
         c.set(c.ifKey("-passwd"), mid(c.line, p + 9));
     return c.prompt();

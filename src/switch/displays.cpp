@@ -111,7 +111,8 @@ struct VtpServer {
 
 bool sameVtp(const Store& store, std::string_view device, const std::string& domain,
              const std::string& password) {
-    return store.get(device, "vtp domain") == domain && store.get(device, "vtp password") == password;
+    return store.get(device, "vtp domain") == domain &&
+           store.get(device, "vtp password") == password;
 }
 
 // The first VTP server of the client's domain reached over dot1q trunks, one hop
@@ -128,7 +129,8 @@ std::optional<VtpServer> findVtpServer(const Store& store, std::string_view sw) 
         VtpServer found;
         found.allowed[0] = value(store, sw, near + " trunk allowed");
         found.allowed[1] = value(store, p, peer + " trunk allowed");
-        if (store.read(p, "vtp mode", "server") == "server" && sameVtp(store, p, domain, password)) {
+        if (store.read(p, "vtp mode", "server") == "server" &&
+            sameVtp(store, p, domain, password)) {
             found.device = p;
             return found;
         }
@@ -267,11 +269,9 @@ std::vector<std::string> vlanTable(const Store& store, std::string_view sw) {
 }
 
 std::vector<std::string> vtpSettings(const Store& store, std::string_view sw) {
-    return {"",
-            "VTP domain name :" + value(store, sw, "vtp domain"),
+    return {"", "VTP domain name :" + value(store, sw, "vtp domain"),
             "VTP operate mode :" + value(store, sw, "vtp mode"),
-            "VTP password :" + value(store, sw, "vtp password"),
-            ""};
+            "VTP password :" + value(store, sw, "vtp password"), ""};
 }
 
 namespace sw {

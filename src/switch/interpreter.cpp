@@ -245,7 +245,8 @@ Result undoLinkType(Command& c) {
 
 Result trunkPermit(Command& c) {
     std::string allowed = mid(c.line, pos(c.line, "vlan") + 5);
-    if (allowed != "all") allowed = std::string(c.store.get(c.sw, c.portKey(" trunk allowed"))) + allowed;
+    if (allowed != "all")
+        allowed = std::string(c.store.get(c.sw, c.portKey(" trunk allowed"))) + allowed;
     c.put(c.portKey(" trunk allowed"), allowed);
     return std::nullopt;
 }
@@ -481,12 +482,9 @@ const std::array<Row, 56> kRows{{
     {"[Quidway-Ethernet0/8]port trunk permit vlan 2",
      [](Line l) { return has(l, "-E") && has(l, "]port trunk permit vlan"); }, trunkPermit},
     {"[Quidway-Ethernet0/8]port trunk encapsulation dot1q",
-     [](Line l) { return has(l, "-E") && has(l, "]port trunk encap") && has(l, " dot1q"); },
-     dot1q},
+     [](Line l) { return has(l, "-E") && has(l, "]port trunk encap") && has(l, " dot1q"); }, dot1q},
     {"[Quidway-Ethernet0/8]undo port trunk encapsulation dot1q",
-     [](Line l) {
-         return has(l, "-E") && has(l, "]undo port trunk encap") && has(l, " dot1q");
-     },
+     [](Line l) { return has(l, "-E") && has(l, "]undo port trunk encap") && has(l, " dot1q"); },
      undoDot1q},
     {"[Quidway-vlan2]isolate-user-vlan enable",
      [](Line l) { return has(l, "]isolate-user-vlan enable"); }, isolateEnable},
@@ -509,8 +507,8 @@ const std::array<Row, 56> kRows{{
      [](Line l) { return has(l, "]no ip ad") && has(l, "Vlan-int"); }, noVlanInterfaceAddress},
     {"[Quidway]vtp domain lab", [](Line l) { return has(l, "]vtp domain"); }, vtpDomain},
     {"[Quidway]vtp password abc", [](Line l) { return has(l, "]vtp password"); }, vtpPassword},
-    {"[Quidway]vtp client",
-     [](Line l) { return has(l, "]vtp server") || has(l, "]vtp client"); }, vtpMode},
+    {"[Quidway]vtp client", [](Line l) { return has(l, "]vtp server") || has(l, "]vtp client"); },
+     vtpMode},
     {"[Quidway]copy tftp flash", [](Line l) { return has(l, "]copy tftp"); }, copyTftp},
     {"[Quidway]copy flash tftp", [](Line l) { return has(l, "]copy flash"); }, accept},
     {"<Quidway>save",
@@ -526,8 +524,8 @@ const std::array<Row, 56> kRows{{
     {"<Quidway>reset saved-configuration",
      [](Line l) { return has(l, "]delete sta") || has(l, "reset save"); }, resetSaved},
     {"[Quidway]local-user ftp", [](Line l) { return has(l, "]local-user ftp"); }, localUserFtp},
-    {"[Quidway]user-interface vty 0 4",
-     [](Line l) { return has(l, "]user") && has(l, " vty 0 "); }, userInterfaceVty},
+    {"[Quidway]user-interface vty 0 4", [](Line l) { return has(l, "]user") && has(l, " vty 0 "); },
+     userInterfaceVty},
     {"[Quidway-ui-vty0-4]set authentication password simple abc",
      [](Line l) { return has(l, "ui-vty0-") && has(l, "set auth") && has(l, "simple"); },
      vtyPassword},
@@ -539,8 +537,8 @@ const std::array<Row, 56> kRows{{
      [](Line l) { return has(l, "]duplex ") && has(l, "Ethernet"); }, duplex},
     {"[Quidway-Ethernet0/3]speed 100",
      [](Line l) { return has(l, "]speed ") && has(l, "Ethernet"); }, speed},
-    {"[Quidway-Ethernet0/3]mdi across", [](Line l) { return has(l, "]mdi ") && has(l, "Ethernet"); },
-     mdi},
+    {"[Quidway-Ethernet0/3]mdi across",
+     [](Line l) { return has(l, "]mdi ") && has(l, "Ethernet"); }, mdi},
     {"[Quidway-Ethernet0/3]flow-control",
      [](Line l) { return has(l, "]flow-") && has(l, "Ethernet"); }, flowControl},
     {"[Quidway-Ethernet0/3]undo flow-control",
@@ -551,8 +549,7 @@ const std::array<Row, 56> kRows{{
      undoLinkAggregation},
     {"[Quidway]ip routing", [](Line l) { return has(l, "]ip routing") || has(l, "]rip"); },
      ipRouting},
-    {"[Quidway]undo ip routing", [](Line l) { return has(l, "]undo ip routing"); },
-     undoIpRouting},
+    {"[Quidway]undo ip routing", [](Line l) { return has(l, "]undo ip routing"); }, undoIpRouting},
     {"[Quidway-vlan2]quit", [](Line l) { return has(l, "quit"); }, quit},
     {"[Quidway]hello", [](Line) { return true; }, unknown},
 }};

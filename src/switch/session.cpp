@@ -33,7 +33,8 @@ bool display(Lab& lab, const std::string& line) {
     } else if (contains(line, " vtp")) {
         sw::shvtp(lab);
     } else if (contains(line, " link")) {
-        screen.appendLine("link-aggregation: " + std::string(lab.store().get(lab.currentSwitch, "link-a")));
+        screen.appendLine("link-aggregation: " +
+                          std::string(lab.store().get(lab.currentSwitch, "link-a")));
         screen.appendLine("");
     } else {
         return false;
@@ -61,7 +62,9 @@ bool telnetDialogue(Lab& lab, const std::string& line, std::string& printed) {
 // The vty password typed after "NAME vty password: ".
 bool passwordAccepted(Lab& lab, const std::string& line) {
     const auto colon = line.find(':');
-    const std::string typed = colon + 2 <= line.size() ? line.substr(colon + 2) : std::string();
+    const std::string typed = colon != std::string::npos && colon + 2 <= line.size()
+                                  ? line.substr(colon + 2)
+                                  : std::string();
     if (typed != lab.store().get(lab.telnetTarget, "vty-passwd")) return false;
     telnet(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
     return true;

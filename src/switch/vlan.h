@@ -21,8 +21,7 @@ std::string withoutEntry(std::string_view list, std::string_view entry);
 // Shared VLAN list without `id`, written to section "vlan", key "vlan"; returns it.
 std::string delvlanh(Store& store, std::string_view id, std::string_view list);
 // The same for the VLAN list of switch `sw`.
-std::string delvlanz(Store& store, std::string_view sw, std::string_view id,
-                     std::string_view list);
+std::string delvlanz(Store& store, std::string_view sw, std::string_view id, std::string_view list);
 // Deletes every port VLAN key (SWAf1 .. SWFf8) whose value is `id`.
 void delvlan(Store& store, std::string_view id);
 // Takes `port` out of every shared member list and deletes its port VLAN key on every

@@ -1,6 +1,7 @@
 #include "ui/qt_shell.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include "model/lab.h"
@@ -46,6 +47,22 @@ std::string QtShell::chooseFile(FileDialog kind, const std::string& startDir) {
     const QString file = kind == FileDialog::Open ? QFileDialog::getOpenFileName(main_, QString(), dir)
                                                   : QFileDialog::getSaveFileName(main_, QString(), dir);
     return file.toStdString();
+}
+
+std::string QtShell::askText(const std::string& prompt, const std::string& caption,
+                             const std::string& initial) {
+    if (answerText) return answerText(prompt, initial);
+    bool ok = false;
+    const QString text = QInputDialog::getText(main_, QString::fromStdString(caption),
+                                               QString::fromStdString(prompt), QLineEdit::Normal,
+                                               QString::fromStdString(initial), &ok);
+    return ok ? text.toStdString() : initial;
+}
+
+void QtShell::sendDatagram(const std::string&, int, const std::string&) {}
+
+bool QtShell::copyToShare(const std::string&, const std::string&, const std::string&) {
+    return false;
 }
 
 void QtShell::showConsole(ConsoleKind kind) {

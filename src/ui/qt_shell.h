@@ -26,11 +26,19 @@ public:
     void closeConsole(ConsoleKind kind) override;
     void startTimer(TimerId id, int milliseconds) override;
     void stopTimer(TimerId id) override;
+    std::string askText(const std::string& prompt, const std::string& caption,
+                        const std::string& initial) override;
+    // Not wired to a socket yet: datagrams are dropped.
+    void sendDatagram(const std::string& address, int port, const std::string& bytes) override;
+    // No share access yet: every copy fails (and the submission says so).
+    bool copyToShare(const std::string& teacherAddress, const std::string& localFile,
+                     const std::string& remoteName) override;
 
     bool running(TimerId id) const;
     // Tests answer message and confirmation boxes here instead of on screen.
     std::function<bool(const std::string& text, bool question)> answer;
     std::function<std::string(FileDialog kind, const std::string& startDir)> answerFile;
+    std::function<std::string(const std::string& prompt, const std::string& initial)> answerText;
 
 private:
     Lab* lab_ = nullptr;

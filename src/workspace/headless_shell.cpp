@@ -17,6 +17,27 @@ std::string HeadlessShell::chooseFile(FileDialog, const std::string&) {
     return answer;
 }
 
+std::string HeadlessShell::askText(const std::string&, const std::string&,
+                                   const std::string& initial) {
+    if (!hasTextAnswer_) return initial;
+    hasTextAnswer_ = false;
+    std::string answer;
+    answer.swap(textAnswer_);
+    return answer;
+}
+
+std::vector<HeadlessShell::Datagram> HeadlessShell::takeDatagrams() {
+    std::vector<Datagram> out;
+    out.swap(datagrams_);
+    return out;
+}
+
+bool HeadlessShell::copyToShare(const std::string& teacherAddress, const std::string& localFile,
+                                const std::string& remoteName) {
+    shareCopies_.push_back(teacherAddress + "|" + localFile + "|" + remoteName);
+    return shareResult_;
+}
+
 void HeadlessShell::showConsole(ConsoleKind kind) {
     if (lab_ == nullptr) return;
     lab_->console(kind).visible = true;

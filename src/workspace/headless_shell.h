@@ -28,6 +28,29 @@ class HeadlessShell : public Shell {
     void closeConsole(ConsoleKind kind) override;
     void startTimer(TimerId id, int milliseconds) override;
     void stopTimer(TimerId id) override;
+    // Answers the next input box with `answer`; a box without one keeps its initial text.
+    std::string askText(const std::string& prompt, const std::string& caption,
+                        const std::string& initial) override;
+    void answerText(std::string answer) {
+        textAnswer_ = std::move(answer);
+        hasTextAnswer_ = true;
+    }
+    struct Datagram {
+        std::string address;
+        int port = 0;
+        std::string bytes;
+    };
+    void sendDatagram(const std::string& address, int port, const std::string& bytes) override {
+        datagrams_.push_back({address, port, bytes});
+    }
+    // Datagrams sent since the last call.
+    std::vector<Datagram> takeDatagrams();
+    // Records the copy; there is no share here, so it answers setShareResult's value.
+    bool copyToShare(const std::string& teacherAddress, const std::string& localFile,
+                     const std::string& remoteName) override;
+    void setShareResult(bool arrives) { shareResult_ = arrives; }
+    // "teacher|local|remote" per copy asked for.
+    const std::vector<std::string>& shareCopies() const { return shareCopies_; }
 
     // Messages and confirmations shown since the last call.
     std::vector<std::string> takeMessages();
@@ -54,6 +77,11 @@ class HeadlessShell : public Shell {
 
     Lab* lab_ = nullptr;
     std::string fileAnswer_;
+    std::string textAnswer_;
+    bool hasTextAnswer_ = false;
+    std::vector<Datagram> datagrams_;
+    std::vector<std::string> shareCopies_;
+    bool shareResult_ = false;
     std::vector<std::string> messages_;
     std::array<Timer, 9> timers_{};
     std::int64_t now_ = 0;

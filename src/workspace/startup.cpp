@@ -1,5 +1,6 @@
 #include "workspace/startup.h"
 
+#include "classroom/teacher_link.h"
 #include "console/help.h"
 #include "console/line_discipline.h"
 #include "engine/route_pass.h"
@@ -65,6 +66,9 @@ void onTimer(Lab& lab, TimerId id) {
             break;
         case TimerId::Download:
             routerProgressTick(lab);
+            break;
+        case TimerId::Clock:
+            Timer4Timer(lab);
             break;
         default:
             break;

@@ -245,6 +245,14 @@ class TimerLog final : public Shell {
     void closeConsole(ConsoleKind) override {}
     void startTimer(TimerId, int) override {}
     void stopTimer(TimerId id) override { stopped.push_back(id); }
+    std::string askText(const std::string&, const std::string&,
+                        const std::string& initial) override {
+        return initial;
+    }
+    void sendDatagram(const std::string&, int, const std::string&) override {}
+    bool copyToShare(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
     std::vector<TimerId> stopped;
 };
 

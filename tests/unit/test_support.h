@@ -109,6 +109,7 @@ class LabFixture {
 
 }  // namespace parlek::test
 
+#include <optional>
 #include <vector>
 
 namespace parlek::test {
@@ -129,6 +130,19 @@ class RecordingShell : public Shell {
     void closeConsole(ConsoleKind kind) override { closed.push_back(kind); }
     void startTimer(TimerId id, int ms) override { started.emplace_back(id, ms); }
     void stopTimer(TimerId id) override { stopped.push_back(id); }
+    std::string askText(const std::string& prompt, const std::string& caption,
+                        const std::string& initial) override {
+        asked.push_back(caption + "|" + prompt + "|" + initial);
+        return textAnswer.value_or(initial);
+    }
+    void sendDatagram(const std::string& address, int port, const std::string& bytes) override {
+        datagrams.push_back({address, port, bytes});
+    }
+    bool copyToShare(const std::string& teacherAddress, const std::string& localFile,
+                     const std::string& remoteName) override {
+        shareCopies.push_back({teacherAddress, localFile, remoteName});
+        return shareResult;
+    }
 
     bool confirmAnswer = true;
     std::string fileAnswer;
@@ -138,6 +152,22 @@ class RecordingShell : public Shell {
     std::vector<ConsoleKind> closed;
     std::vector<std::pair<TimerId, int>> started;
     std::vector<TimerId> stopped;
+
+    // Input boxes: "caption|prompt|initial" per box; the answer, or the initial text.
+    std::optional<std::string> textAnswer;
+    std::vector<std::string> asked;
+    struct Datagram {
+        std::string address;
+        int port = 0;
+        std::string bytes;
+        bool operator==(const Datagram&) const = default;
+    };
+    std::vector<Datagram> datagrams;
+    struct ShareCopy {
+        std::string teacherAddress, localFile, remoteName;
+    };
+    std::vector<ShareCopy> shareCopies;
+    bool shareResult = true;
 };
 
 }  // namespace parlek::test

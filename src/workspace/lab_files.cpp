@@ -1,0 +1,153 @@
+#include "workspace/lab_files.h"
+
+#include "model/file_ops.h"
+#include "model/lab.h"
+#include "model/naming.h"
+#include "model/workstation.h"
+#include "workspace/canvas.h"
+#include "workspace/overlays.h"
+#include "workspace/startup.h"
+
+namespace parlek {
+
+namespace {
+
+// What loading a lab and undoing share after the copy.
+void applyLoadedLayout(Lab& lab) {
+    loadp(lab);
+    lab.resetTranscripts();
+    canvasClick(lab);
+}
+
+void clearDevicePorts(Store& store, std::string_view device) {
+    const std::string d(device);
+    for (std::string_view port : portsOf(device)) {
+        const std::string p(port);
+        for (const std::string& key : {d + p + " ip", d + p + "a ip", d + p + "b ip",
+                                       d + p + " isl1", d + p + " isl2", p + "-shutdown", d + p,
+                                       d + p + " trunk"}) {
+            store.remove(device, key);
+        }
+    }
+    for (const std::string& key :
+         {std::string("network"), std::string("ip routing"), std::string("ip route"),
+          std::string("route"), std::string("rip"), d + " ip", d + " gw", std::string("sw-vlan"),
+          std::string("BootRom password"), std::string("vty-login"), std::string("vty-passwd"),
+          std::string("console-passwd")}) {
+        store.remove(device, key);
+    }
+}
+
+}  // namespace
+
+const std::string& thisWorkstation(Lab& lab) {
+    if (lab.workstation.empty()) lab.workstation = workstationId();
+    return lab.workstation;
+}
+
+bool saveLabFile(Lab& lab, const std::string& file) {
+    Store& store = lab.store();
+    {
+        Store::Batch batch(store);
+        if (store.get("computer", "id").empty()) {
+            store.write("computer", "id", thisWorkstation(lab));
+        }
+    }
+    if (store.copyFile(lab.filePath("sim.ini"), file, Durability::Kept)) return true;
+    lab.shell().message(std::string(kSaveFailed) + file);
+    return false;
+}
+
+void N4Click(Lab& lab) {
+    savep(lab);
+    const std::string file = lab.shell().chooseFile(FileDialog::Save, lab.programDir());
+    if (file.empty()) return;
+    saveLabFile(lab, file);
+    canvasClick(lab);
+}
+
+bool loadLabFile(Lab& lab, const std::string& file) {
+    const FileStamp stamp = statFile(file);
+    if (stamp.exists && static_cast<unsigned long long>(stamp.size) > kMaxLabFileBytes) {
+        lab.shell().message(std::string(kLoadTooLarge) + file);
+        return false;
+    }
+    Store& store = lab.store();
+    if (!store.copyFile(file, lab.filePath("sim.ini"))) {
+        lab.shell().message(std::string(kLoadFailed) + file);
+        return false;
+    }
+    Store::Batch batch(store);
+    applyLoadedLayout(lab);
+    const std::string stamped = store.read("computer", "id");
+    const std::string& here = thisWorkstation(lab);
+    if (!stamped.empty() && stamped != here) {
+        lab.classroom.submissionAllowed = false;
+        lab.shell().message(std::string(kForeignLab));
+        store.write("computer", here, kForeignMark);
+    }
+    return true;
+}
+
+void N3Click(Lab& lab) {
+    const std::string file = lab.shell().chooseFile(FileDialog::Open, lab.filePath("sy"));
+    if (file.empty()) return;
+    loadLabFile(lab, file);
+}
+
+void SpeedButton1Click(Lab& lab) {
+    N3Click(lab);
+    if (lab.canvas.summaryVisible) N12Click(lab);
+}
+
+void N5Click(Lab& lab) {
+    Store& store = lab.store();
+    // Without a snapshot sim.ini stays as it is and only its layout is applied again.
+    store.copyFile(lab.filePath("simb.ini"), lab.filePath("sim.ini"));
+    Store::Batch batch(store);
+    applyLoadedLayout(lab);
+}
+
+void N6Click(Lab& lab) {
+    orderlyExit(lab);
+    // No canvas click here (as closing a console does): it would write the store again.
+    for (ConsoleKind kind : {ConsoleKind::Router, ConsoleKind::Switch, ConsoleKind::Host}) {
+        lab.console(kind).visible = false;
+    }
+    lab.canvas.summaryVisible = false;
+    lab.scoreWindow.visible = false;
+    lab.classroom.exercise.visible = false;
+    lab.classroom.report.visible = false;
+}
+
+void N2Click(Lab& lab) {
+    if (!lab.shell().confirm(std::string(kClearViewQuestion))) return;
+    Canvas& c = lab.canvas;
+    for (Item& it : c.items) it.visible = false;
+    lab.store().deleteFile(lab.filePath("sim.ini"));
+    c.show("StatusBar1");
+    // The full repaint leaves no link line on the canvas.
+    c.invalidate();
+    c.show("ToolBar1");
+}
+
+void N16Click(Lab& lab) {
+    if (!lab.shell().confirm(std::string(kClearConfigQuestion))) return;
+    clrconfig(lab.store());
+    N12Click(lab);
+    hostip(lab);
+}
+
+void clrconfig(Store& store) {
+    Store::Batch batch(store);
+    for (std::string_view r : kRouters) clearDevicePorts(store, r);
+    for (std::string_view s : kSwitches) clearDevicePorts(store, s);
+    for (std::string_view h : kHosts) {
+        store.remove(h, std::string(h) + " ip");
+        store.remove(h, std::string(h) + " gw");
+    }
+    store.eraseSection("vlan");
+    store.eraseSection("device");
+}
+
+}  // namespace parlek

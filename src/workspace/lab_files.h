@@ -1,0 +1,57 @@
+// Lab files: saving and loading the lab, undo, clearing the view and the configuration.
+// Each menu command of " 文件操作(&F) " is one function taking the Lab; the dialogs and
+// messages go through the shell.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace parlek {
+
+class Lab;
+class Store;
+
+inline constexpr std::string_view kForeignLab =
+    "从别的机器拷贝的，不能作为考试提交! 可以做练习用。";
+inline constexpr std::string_view kForeignMark = "12345";
+inline constexpr std::string_view kClearViewQuestion = "真的要清空网络结构图吗？";
+inline constexpr std::string_view kClearConfigQuestion = "要删除配置文件吗？";
+// Own texts: a save or load that did not happen is said, followed by the file name.
+inline constexpr std::string_view kSaveFailed = "文件保存失败: ";
+inline constexpr std::string_view kLoadFailed = "文件无法读取: ";
+inline constexpr std::string_view kLoadTooLarge = "文件太大, 不是实验文件: ";
+
+// No lab file comes near this; a larger choice is refused instead of read into memory.
+inline constexpr std::size_t kMaxLabFileBytes = 16 << 20;
+
+// This computer's workstation identifier, looked up once per lab.
+const std::string& thisWorkstation(Lab& lab);
+
+// "保存文件" (N4, toolbar "保存当前图为文件").
+void N4Click(Lab& lab);
+// "装入文件" (N3).
+void N3Click(Lab& lab);
+// Toolbar "打开一个已有的文件": "装入文件", then the summary refreshed while it is shown.
+void SpeedButton1Click(Lab& lab);
+// "上次操作" (N5, toolbar "取回上次操作").
+void N5Click(Lab& lab);
+// "退出" (N6, toolbar "关闭系统"): the orderly exit; the core's windows are hidden. The
+// window then closes the main window, which ends the program.
+void N6Click(Lab& lab);
+// "清空视图" (N2).
+void N2Click(Lab& lab);
+// "清空配置" (N16).
+void N16Click(Lab& lab);
+
+// The steps of "保存文件" after the dialog: the workstation stamp when absent, then
+// sim.ini copied to `file`. False (after a message) when the copy failed.
+bool saveLabFile(Lab& lab, const std::string& file);
+// The steps of "装入文件" after the dialog. False (after a message, the lab untouched)
+// when the file cannot be read.
+bool loadLabFile(Lab& lab, const std::string& file);
+
+// Deletes the configuration keys; keeps the cabling, the layout and everything else.
+void clrconfig(Store& store);
+
+}  // namespace parlek
