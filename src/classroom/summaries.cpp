@@ -207,7 +207,8 @@ SummaryResult practicalSummary(const std::string& dir) {
     Bands bands;
     for (const std::string& name : names) {
         Entry e;
-        e.base = name.substr(0, name.find('.'));
+        // A file named on a Chinese Windows machine may carry a GBK name.
+        e.base = utf8OrGbk(name.substr(0, name.find('.')));
         // Students name their files with their Chinese names; the program's own files
         // (ks.txt, sim.txt, name.txt ...) start with a lower byte.
         if (e.base.empty() || static_cast<unsigned char>(e.base[0]) <= 121) continue;

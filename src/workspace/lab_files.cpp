@@ -23,9 +23,9 @@ void clearDevicePorts(Store& store, std::string_view device) {
     const std::string d(device);
     for (std::string_view port : portsOf(device)) {
         const std::string p(port);
-        for (const std::string& key : {d + p + " ip", d + p + "a ip", d + p + "b ip",
-                                       d + p + " isl1", d + p + " isl2", p + "-shutdown", d + p,
-                                       d + p + " trunk"}) {
+        for (const std::string& key :
+             {d + p + " ip", d + p + "a ip", d + p + "b ip", d + p + " isl1", d + p + " isl2",
+              p + "-shutdown", d + p, d + p + " trunk"}) {
             store.remove(device, key);
         }
     }

@@ -172,8 +172,8 @@ TEST(LabFiles, ForeignLabIsAcceptedForPracticeOnly) {
     Fixture t;
     writeFile(t.file("other.txt"), "[computer]\nid=WS-OTHER\n[PCB]\nPCB ip=10.0.0.3 255.0.0.0\n");
     t.load("other.txt");
-    EXPECT_EQ(t.shell.messages, std::vector<std::string>{
-                                    "从别的机器拷贝的，不能作为考试提交! 可以做练习用。"});
+    EXPECT_EQ(t.shell.messages,
+              std::vector<std::string>{"从别的机器拷贝的，不能作为考试提交! 可以做练习用。"});
     EXPECT_FALSE(t.lab.classroom.submissionAllowed);
     EXPECT_EQ(t.store.get("computer", "id"), "WS-OTHER");
     EXPECT_EQ(t.store.get("computer", kHere), "12345");
@@ -390,7 +390,7 @@ TEST(LabFiles, ClrconfigDeletesConfigurationAndKeepsTheRest) {
     EXPECT_EQ(t.shell.messages, std::vector<std::string>{"要删除配置文件吗？"});
     EXPECT_EQ(contents(t.store), kept);
     EXPECT_EQ(contents(Store(t.file("sim.ini"))), kept);  // written through
-    EXPECT_TRUE(t.c.summaryVisible);  // shown even though it was closed
+    EXPECT_TRUE(t.c.summaryVisible);                      // shown even though it was closed
     EXPECT_EQ(t.at("LPAi").text, "");
 }
 
@@ -401,9 +401,12 @@ TEST(Workstation, FirstAdapterInNameOrderThatIsNotLoopbackOrZero) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {{{"wlan0", "aa:bb:cc:dd:ee:0f\n"}, {"eth1", "02:fc:00:00:00:01\n"}}, "",
+        {{{"wlan0", "aa:bb:cc:dd:ee:0f\n"}, {"eth1", "02:fc:00:00:00:01\n"}},
+         "",
          "02-FC-00-00-00-01"},
-        {{{"lo", "00:00:00:00:00:00\n"}, {"eth0", "00:00:00:00:00:00\n"}, {"ifb0", "5e:2b:58:1f:94:c9"}},
+        {{{"lo", "00:00:00:00:00:00\n"},
+          {"eth0", "00:00:00:00:00:00\n"},
+          {"ifb0", "5e:2b:58:1f:94:c9"}},
          "",
          "5E-2B-58-1F-94-C9"},
         {{{"a0", "not a mac\n"}, {"b0", "12:34:56:78:9a:bc\n"}}, "", "12-34-56-78-9A-BC"},

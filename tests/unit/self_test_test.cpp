@@ -49,16 +49,18 @@ TEST(SelfTest, BuiltInExerciseOnALabThatPassesSomeRules) {
     Fixture t;
     partLab(t);
     const ScoreWindow w = t.score(defaultExercise());
+    // clang-format off
     const Lines expected = {
-        "*", "*", "*", "",                                  // heading lines
-        "0", "2", "0", "2", "0", "0", "0", "0", "",         // PCB, PCF, SWA answer
-        "0", "0", "0", "0", "",                             // nothing routed
-        "0", "0", "0", "0", "0", "0", "",                   //
-        "0", "0", "",                                       //
+        "*", "*", "*", "",                                  // the heading lines
+        "0", "2", "0", "2", "0", "0", "0", "0", "",         // PCB reaches PCF and SWA
+        "0", "0", "0", "0", "",                             // PCD has no address: "!" gets 0
+        "0", "0", "0", "0", "0", "0", "",                   // nothing is routed
+        "0", "0", "",
         "0", "0", "0", "0", "0", "0", "2", "0", "",         // SWAf6=2
         "*", "2", "0", "0", "0",                            // hostname:=first
         "sum:=8",
     };
+    // clang-format on
     EXPECT_EQ(w.scores, expected);
     EXPECT_EQ(w.exercise, defaultExercise());
     EXPECT_TRUE(w.complete);
@@ -148,9 +150,9 @@ TEST(SelfTest, SourceSelectsTheCurrentDeviceAndConsoleKind) {
 TEST(SelfTest, ConfigurationRulesMatchWholeStoreLines) {
     Fixture t;
     t.f.set({{"ROB", "hostname:", "first"}, {"SWA", "SWAf1 dot1q", "yes"}});
-    const ScoreWindow w = t.score({"hostname:=first;2", "hostname:=First;2", " hostname:=first;2",
-                                   "SWAf1 dot1q=yes;3", "SWAf1 dot1q=yes ;3", "[ROB];1",
-                                   "vty-passwd=telnet;4"});
+    const ScoreWindow w =
+        t.score({"hostname:=first;2", "hostname:=First;2", " hostname:=first;2",
+                 "SWAf1 dot1q=yes;3", "SWAf1 dot1q=yes ;3", "[ROB];1", "vty-passwd=telnet;4"});
     EXPECT_EQ(w.scores, (Lines{"2", "0", "0", "3", "0", "1", "0", "sum:=6"}));
 
     // Without sim.ini every configuration rule scores 0.
@@ -164,9 +166,9 @@ TEST(SelfTest, WeightsMustBeDecimalIntegers) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {"2", true},   {" 7 ", true}, {"-3", true},          {"", false},
-        {"2x", false}, {"x", false},  {"0x10", false},        {"2;3", false},
-        {"1.5", false}, {"+", false}, {"99999999999", false},
+        {"2", true},    {" 7 ", true}, {"-3", true},           {"", false},
+        {"2x", false},  {"x", false},  {"0x10", false},        {"2;3", false},
+        {"1.5", false}, {"+", false},  {"99999999999", false},
     };
     for (const Case& k : cases) {
         Fixture t;
@@ -176,7 +178,7 @@ TEST(SelfTest, WeightsMustBeDecimalIntegers) {
         EXPECT_EQ(w.complete, k.valid) << k.weight;
         if (k.valid) continue;
         EXPECT_EQ(w.scores, (Lines{"*", ""})) << k.weight;  // the lines scored so far
-        EXPECT_EQ(t.store.get("成绩", "sum"), "41");         // nothing stored
+        EXPECT_EQ(t.store.get("成绩", "sum"), "41");        // nothing stored
         EXPECT_EQ(t.shell.messages,
                   Lines{"测验文件第 3 行的分值不是整数: IOS=ok!;" + std::string(k.weight)});
     }
@@ -202,8 +204,8 @@ TEST(SelfTest, ExerciseFileInGbkOrUtf8) {
         writeFile(t.lab.filePath("sim.txt"), bytes);
         aa1Click(t.lab);
         EXPECT_TRUE(t.lab.scoreWindow.visible);
-        EXPECT_EQ(t.lab.scoreWindow.exercise, (Lines{"要求:", "hostname:=first;3", "说明", "end",
-                                                     "额外"}));
+        EXPECT_EQ(t.lab.scoreWindow.exercise,
+                  (Lines{"要求:", "hostname:=first;3", "说明", "end", "额外"}));
         EXPECT_EQ(t.lab.scoreWindow.scores, (Lines{"*", "3", "*", "sum:=3"}));
         EXPECT_EQ(t.store.get("成绩", "sum"), "3");
     }
@@ -235,12 +237,9 @@ TEST(SelfTest, UnusableExerciseFileIsReported) {
 
 TEST(SelfTest, TextLinesAsAMemoShowsThem) {
     const std::vector<std::pair<std::string, Lines>> cases = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\n", {"a"}},
-        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-        {"\n\n", {"", ""}},
-        {"a\r\r\nb", {"a", "", "b"}},
+        {"", {}},           {"a", {"a"}},
+        {"a\r\n", {"a"}},   {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"\n\n", {"", ""}}, {"a\r\r\nb", {"a", "", "b"}},
     };
     for (const auto& [text, lines] : cases) EXPECT_EQ(textLines(text), lines) << text;
 }
@@ -260,7 +259,10 @@ TEST(Encoding, Utf8IsCheckedStrictlyAndEverythingElseIsGbk) {
     for (const auto& [bytes, valid] : cases) EXPECT_EQ(isUtf8(bytes), valid) << bytes;
     EXPECT_EQ(utf8OrGbk("\xD2\xAA\xC7\xF3"), "要求");
     EXPECT_EQ(utf8OrGbk("\xEF\xBB\xBFok"), "ok");
-    EXPECT_EQ(gbkToUtf8("a\xFF" "b\xB2"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(gbkToUtf8("a\xFF"
+                        "b\xB2"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 TEST(Grading, ScoresASavedLabWithoutTouchingIt) {
