@@ -1,18 +1,31 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QNetworkDatagram>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QUdpSocket>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "classroom/protocol.h"
+#include "classroom/self_test.h"
+#include "classroom/submission.h"
+#include "classroom/summaries.h"
+#include "classroom/teacher_link.h"
 #include "model/lab.h"
+#include "workspace/lab_files.h"
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
 #include "workspace/canvas.h"
@@ -23,8 +36,6 @@ namespace parlek {
 
 namespace {
 
-const char* const kNotYetText = "此功能在当前版本中尚未提供。";
-const char* const kStatusNotice = " 双击设备打开终端；单击端口画线，再单击另一端口完成连线；右键删除设备。";
 
 }  // namespace
 
@@ -78,6 +89,71 @@ void TextWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
+    setObjectName(QStringLiteral("TForm99"));
+    setWindowTitle(QStringLiteral("Help"));
+    auto make = [this](const char* name) {
+        auto* pane = new QPlainTextEdit(this);
+        pane->setObjectName(QString::fromUtf8(name));
+        pane->setReadOnly(true);
+        pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QPalette pal = pane->palette();
+        pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));  // light yellow
+        pane->setPalette(pal);
+        return pane;
+    };
+    notes_ = make("notes");
+    notes_->setPlainText(usageNotes());
+    exercise_ = make("exercise");
+    exercise_->setFixedSize(337, 417);
+    scores_ = make("scores");
+    scores_->setFixedSize(81, 417);
+    // The two panes scroll as one table.
+    connect(exercise_->verticalScrollBar(), &QScrollBar::valueChanged,
+            scores_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(scores_->verticalScrollBar(), &QScrollBar::valueChanged,
+            exercise_->verticalScrollBar(), &QScrollBar::setValue);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(notes_);
+    layout->addWidget(exercise_);
+    layout->addWidget(scores_);
+    showNotes(true);
+}
+
+void HelpWindow::showNotes(bool notes) {
+    notes_->setVisible(notes);
+    exercise_->setVisible(!notes);
+    scores_->setVisible(!notes);
+    if (notes) {
+        resize(480, 420);
+    } else {
+        adjustSize();
+    }
+}
+
+void HelpWindow::setScores(const ScoreWindow& score) {
+    showNotes(false);
+    QStringList left;
+    for (const auto& l : score.exercise) left << QString::fromStdString(l);
+    QStringList right;
+    for (const auto& l : score.scores) right << QString::fromStdString(l);
+    const QString a = left.join(QLatin1Char('\n'));
+    const QString b = right.join(QLatin1Char('\n'));
+    if (exercise_->toPlainText() != a) exercise_->setPlainText(a);
+    if (scores_->toPlainText() != b) scores_->setPlainText(b);
+    // Why a ping rule failed, beside its score.
+    QStringList tips;
+    for (std::size_t i = 0; i < score.reasons.size(); ++i) {
+        if (!score.reasons[i].empty() && i < score.exercise.size()) {
+            tips << QString::fromStdString(score.exercise[i] + ": " + score.reasons[i]);
+        }
+    }
+    scores_->setToolTip(tips.join(QLatin1Char('\n')));
+}
+
 Tmain::Tmain(Lab& lab) : lab_(lab) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QString::fromStdString(mainCaption()));
@@ -92,7 +168,7 @@ Tmain::Tmain(Lab& lab) : lab_(lab) {
     setCentralWidget(canvas_);
     buildMenus();
     buildToolBar();
-    status_ = new QLabel(QString::fromUtf8(kStatusNotice));
+    status_ = new QLabel(QString::fromStdString(lab.classroom.statusText));
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(status_, 1);
 
@@ -101,7 +177,7 @@ Tmain::Tmain(Lab& lab) : lab_(lab) {
                                      QStringLiteral("RouterA"));
     consoles_[2] = new ConsoleForm(lab, *this, ConsoleKind::Host, QStringLiteral("TForm13"),
                                      QStringLiteral("PCA"));
-    windows_[QStringLiteral("TForm99")] = new TextWindow(QStringLiteral("TForm99"), QStringLiteral("Help"));
+    help_ = new HelpWindow();
     windows_[QStringLiteral("TForm88")] = new TextWindow(QStringLiteral("TForm88"), QString());
     consoles_[1] = new ConsoleForm(lab, *this, ConsoleKind::Switch, QStringLiteral("TForm7"),
                                      QStringLiteral("Switch"));
@@ -127,7 +203,13 @@ Tmain::Tmain(Lab& lab) : lab_(lab) {
             refresh();
         });
     }
-    windows_[QStringLiteral("TForm99")]->setText(usageNotes());
+    connect(windows_[QStringLiteral("TForm3")], &TextWindow::closed, this,
+            [this] { lab_.classroom.exercise.visible = false; });
+    // The classroom endpoint; without it (port taken) the lab still runs.
+    udp_ = new QUdpSocket(this);
+    if (udp_->bind(QHostAddress::AnyIPv4, protocol::kStudentPort)) {
+        connect(udp_, &QUdpSocket::readyRead, this, &Tmain::datagramsArrived);
+    }
     qApp->installEventFilter(this);
     refresh();
 }
@@ -136,6 +218,7 @@ Tmain::~Tmain() {
     qApp->removeEventFilter(this);
     for (ConsoleForm* c : consoles_) delete c;
     for (auto& [name, w] : windows_) delete w;
+    delete help_;
 }
 
 TextWindow* Tmain::window(const QString& objectName) {
@@ -165,7 +248,7 @@ void Tmain::buildMenus() {
     item(file, "N2", QString::fromUtf8("清空视图"), &Tmain::clearView);
     item(file, "N16", QString::fromUtf8("清空配置"), &Tmain::clearConfig);
     separator(file, "N33");
-    item(file, "N3", QString::fromUtf8("装入文件"), &Tmain::loadLab);
+    item(file, "N3", QString::fromUtf8("装入文件"), &Tmain::openLab);
     item(file, "N4", QString::fromUtf8("保存文件"), &Tmain::saveLab);
     separator(file, "N34");
     item(file, "N5", QString::fromUtf8("上次操作"), &Tmain::undo);
@@ -216,13 +299,13 @@ void Tmain::buildMenus() {
 
     QMenu* work = bar->addMenu(QString::fromUtf8(" 作业操作(&E) "));
     work->setObjectName(QStringLiteral("N28"));
-    item(work, "N14", QString::fromUtf8(" 显示作业内容 "), &Tmain::notYet);
+    item(work, "N14", QString::fromUtf8(" 显示作业内容 "), &Tmain::exerciseCmd);
     separator(work, "N30");
-    item(work, "N15", QString::fromUtf8(" 作业提交到教师机"), &Tmain::notYet);
+    item(work, "N15", QString::fromUtf8(" 作业提交到教师机"), &Tmain::submitCmd);
     separator(work, "N31");
-    item(work, "aa1", QString::fromUtf8(" 计算测验得分"), &Tmain::notYet);
-    item(work, "N42", QString::fromUtf8("模拟操作成绩汇总"), &Tmain::notYet);
-    item(work, "N32", QString::fromUtf8("概念和操作成绩汇总"), &Tmain::notYet);
+    item(work, "aa1", QString::fromUtf8(" 计算测验得分"), &Tmain::scoreCmd);
+    item(work, "N42", QString::fromUtf8("模拟操作成绩汇总"), &Tmain::practicalSummaryCmd);
+    item(work, "N32", QString::fromUtf8("概念和操作成绩汇总"), &Tmain::mergedSummaryCmd);
 
     QMenu* help = bar->addMenu(QString::fromUtf8(" 帮  助(&H) "));
     help->setObjectName(QStringLiteral("N13"));
@@ -283,6 +366,24 @@ void Tmain::refresh() {
             if (!summary->isVisible()) summary->show();
         }
     }
+    setWindowTitle(QString::fromStdString(mainTitle(lab_)));
+    status_->setText(QString::fromStdString(lab_.classroom.statusText));
+    if (isEnabled() != lab_.classroom.mainEnabled) setEnabled(lab_.classroom.mainEnabled);
+    const ScoreWindow& score = lab_.scoreWindow;
+    if (score.visible) {
+        help_->setScores(score);
+        if (!help_->isVisible()) help_->show();
+    }
+    ExerciseWindow& exercise = lab_.classroom.exercise;
+    if (exercise.visible) {
+        TextWindow* w = window(QStringLiteral("TForm3"));
+        w->setWindowTitle(QString::fromStdString(exercise.caption));
+        w->setText(QString::fromStdString(exercise.text));
+        if (!w->isVisible()) w->show();
+    } else if (window(QStringLiteral("TForm3"))->isVisible()) {
+        window(QStringLiteral("TForm3"))->hide();
+    }
+    if (lab_.classroom.report.visible) showReport();
     if (toolBar_ != nullptr) {
         const bool shown = lab_.canvas.visible("ToolBar1");
         if (toolBar_->isVisible() != shown && isVisible()) toolBar_->setVisible(shown);
@@ -307,7 +408,10 @@ void Tmain::hideConsole(ConsoleKind kind) {
     refresh();
 }
 
-void Tmain::toggleInput() { setEnabled(!isEnabled()); }
+void Tmain::toggleInput() {
+    lab_.classroom.mainEnabled = !lab_.classroom.mainEnabled;
+    refresh();
+}
 
 bool Tmain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
@@ -320,18 +424,88 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Tmain::notYet() { lab_.shell().message(kNotYetText); }
 
 void Tmain::run(void (*command)(Lab&)) {
     command(lab_);
     refresh();
 }
 
-void Tmain::clearView() { notYet(); }
-void Tmain::clearConfig() { notYet(); }
-void Tmain::loadLab() { notYet(); }
-void Tmain::saveLab() { notYet(); }
-void Tmain::undo() { notYet(); }
+void Tmain::clearView() { run(N2Click); }
+void Tmain::clearConfig() { run(N16Click); }
+void Tmain::openLab() { run(N3Click); }
+void Tmain::loadLab() { run(SpeedButton1Click); }
+void Tmain::saveLab() { run(N4Click); }
+void Tmain::undo() { run(N5Click); }
+void Tmain::scoreCmd() {
+    help_->showNotes(false);
+    run(aa1Click);
+}
+void Tmain::exerciseCmd() { run(N14Click); }
+void Tmain::submitCmd() {
+    // The reference windows are closed for the submission.
+    window(QStringLiteral("TForm21"))->hide();
+    window(QStringLiteral("TForm22"))->hide();
+    run([](Lab& l) { N15Click(l); });
+}
+void Tmain::practicalSummaryCmd() { run(N42Click); }
+void Tmain::mergedSummaryCmd() { run(N32Click); }
+
+void Tmain::datagramsArrived() {
+    while (udp_->hasPendingDatagrams()) {
+        const QNetworkDatagram d = udp_->receiveDatagram(protocol::kDatagramBuffer);
+        const QByteArray bytes = d.data();
+        NMUDP1DataReceived(lab_, d.senderAddress().toString().toStdString(),
+                           std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    refresh();
+}
+
+void Tmain::sendDatagram(const std::string& address, int port, const std::string& bytes) {
+    if (udp_ == nullptr) return;
+    udp_->writeDatagram(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                        QHostAddress(QString::fromStdString(address)), static_cast<quint16>(port));
+}
+
+void Tmain::showReport() {
+    ScoreReport& report = lab_.classroom.report;
+    report.visible = false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::B5));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    printer.setDocName(QString::fromStdString(report.caption));
+    const std::vector<std::string> lines = report.lines;
+    const QString title = QString::fromStdString(report.caption);
+    auto* preview = new QPrintPreviewDialog(&printer, this);
+    preview->setObjectName(QStringLiteral("TForm4"));
+    preview->setWindowTitle(title);
+    connect(preview, &QPrintPreviewDialog::paintRequested, this, [lines, title](QPrinter* p) {
+        QPainter painter(p);
+        const QRectF page = p->pageRect(QPrinter::DevicePixel);
+        QFont titleFont(QStringLiteral("WenQuanYi Micro Hei Mono"));
+        titleFont.setPointSize(16);
+        titleFont.setBold(true);
+        painter.setFont(titleFont);
+        const qreal titleHeight = QFontMetricsF(titleFont, p).height() * 2;
+        painter.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignCenter, title);
+        QFont body(QStringLiteral("WenQuanYi Micro Hei Mono"));
+        body.setStyleHint(QFont::Monospace);
+        body.setPointSize(10);
+        painter.setFont(body);
+        const qreal step = QFontMetricsF(body, p).lineSpacing();
+        qreal y = titleHeight + step;
+        for (const auto& line : lines) {
+            if (y + step > page.height()) {
+                p->newPage();
+                y = step;
+            }
+            painter.drawText(QPointF(0, y), QString::fromStdString(line));
+            y += step;
+        }
+    });
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->open();
+}
 
 void Tmain::exitOrderly() { close(); }
 
@@ -342,6 +516,7 @@ void Tmain::closeEvent(QCloseEvent* event) {
     }
     for (ConsoleForm* c : consoles_) c->hide();
     for (auto& [name, w] : windows_) w->hide();
+    help_->hide();
     event->accept();
     qApp->quit();
 }
@@ -373,7 +548,10 @@ void Tmain::hideToolBarCmd() {
 void Tmain::experimentsCmd() { window(QStringLiteral("TForm22"))->show(); }
 void Tmain::referenceCmd() { window(QStringLiteral("TForm21"))->show(); }
 void Tmain::theoryCmd() { window(QStringLiteral("TForm9"))->show(); }
-void Tmain::usageNotesCmd() { window(QStringLiteral("TForm99"))->show(); }
+void Tmain::usageNotesCmd() {
+    help_->showNotes(true);
+    help_->show();
+}
 void Tmain::usageNotes2Cmd() { window(QStringLiteral("TForm8"))->show(); }
 
 }  // namespace parlek

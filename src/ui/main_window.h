@@ -9,6 +9,7 @@
 #include "model/shell.h"
 
 class QAction;
+class QUdpSocket;
 class QToolBar;
 class QLabel;
 
@@ -36,6 +37,25 @@ private:
     QPlainTextEdit* text_;
 };
 
+struct ScoreWindow;
+
+// TForm99: the usage notes, or the self-test's exercise and score panes side by side.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    HelpWindow();
+    void showNotes(bool notes);
+    void setScores(const ScoreWindow& score);
+    QPlainTextEdit* notes() { return notes_; }
+    QPlainTextEdit* exercisePane() { return exercise_; }
+    QPlainTextEdit* scorePane() { return scores_; }
+
+private:
+    QPlainTextEdit* notes_;
+    QPlainTextEdit* exercise_;
+    QPlainTextEdit* scores_;
+};
+
 class Tmain : public QMainWindow {
     Q_OBJECT
 public:
@@ -50,6 +70,9 @@ public:
     ConsoleForm* console(ConsoleKind kind) { return consoles_[static_cast<std::size_t>(kind)]; }
     CanvasView* canvas() { return canvas_; }
     TextWindow* window(const QString& objectName);
+    HelpWindow* help() { return help_; }
+    // Sends a datagram from the classroom endpoint.
+    void sendDatagram(const std::string& address, int port, const std::string& bytes);
     QAction* action(const QString& objectName) const;
     // Ctrl+Alt+P: toggles whether the main window takes input.
     void toggleInput();
@@ -63,12 +86,14 @@ private:
     void buildMenus();
     void buildToolBar();
     QAction* item(QMenu* menu, const char* name, const QString& caption, void (Tmain::*slot)());
-    void notYet();
     void run(void (*command)(Lab&));
+    void datagramsArrived();
+    void showReport();
 
     // Menu commands.
     void clearView();
     void clearConfig();
+    void openLab();
     void loadLab();
     void saveLab();
     void undo();
@@ -95,6 +120,11 @@ private:
     void theoryCmd();
     void usageNotesCmd();
     void usageNotes2Cmd();
+    void scoreCmd();
+    void exerciseCmd();
+    void submitCmd();
+    void practicalSummaryCmd();
+    void mergedSummaryCmd();
 
     Lab& lab_;
     CanvasView* canvas_;
@@ -102,6 +132,8 @@ private:
     std::map<QString, TextWindow*> windows_;
     QToolBar* toolBar_ = nullptr;
     QLabel* status_ = nullptr;
+    HelpWindow* help_ = nullptr;
+    QUdpSocket* udp_ = nullptr;
     bool exited_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "model/lab.h"
+#include "ui/smb_copy.h"
 #include "ui/main_window.h"
 #include "workspace/startup.h"
 
@@ -59,10 +60,22 @@ std::string QtShell::askText(const std::string& prompt, const std::string& capti
     return ok ? text.toStdString() : initial;
 }
 
-void QtShell::sendDatagram(const std::string&, int, const std::string&) {}
+void QtShell::sendDatagram(const std::string& address, int port, const std::string& bytes) {
+    if (main_ != nullptr) main_->sendDatagram(address, port, bytes);
+}
 
-bool QtShell::copyToShare(const std::string&, const std::string&, const std::string&) {
-    return false;
+bool QtShell::copyToShare(const std::string& teacherAddress, const std::string& localFile,
+                          const std::string& remoteName) {
+    if (lab_ == nullptr) return false;
+    SmbLogin login;
+    login.user = lab_->settings.get("smb_user", "");
+    login.password = lab_->settings.get("smb_password", "");
+    login.workgroup = lab_->settings.get("smb_workgroup", "");
+    std::string error;
+    const bool ok = smbCopy(teacherAddress, lab_->settings.get("smb_share", "zor$"), remoteName,
+                            localFile, login, error);
+    if (!ok) lastShareError = error;
+    return ok;
 }
 
 void QtShell::showConsole(ConsoleKind kind) {

@@ -35,6 +35,8 @@ public:
                      const std::string& remoteName) override;
 
     bool running(TimerId id) const;
+    // Why the last copy to the teacher's share failed.
+    std::string lastShareError;
     // Tests answer message and confirmation boxes here instead of on screen.
     std::function<bool(const std::string& text, bool question)> answer;
     std::function<std::string(FileDialog kind, const std::string& startDir)> answerFile;

@@ -82,11 +82,13 @@ private slots:
         QCOMPARE(main_->window(QStringLiteral("TForm22"))->windowTitle(),
                  QString::fromUtf8("参考实验  双击显示全部"));
         main_->action(QStringLiteral("N17"))->trigger();
-        QVERIFY(main_->window(QStringLiteral("TForm99"))->text()->toPlainText().startsWith(
+        QVERIFY(main_->help()->notes()->toPlainText().startsWith(
             QString::fromUtf8("使用说明：\n命令要在一行内打完，窗体可以拉大。")));
-        // A command whose part is missing says so.
+        // The self-test shows its two panes in the same window.
         main_->action(QStringLiteral("aa1"))->trigger();
-        QCOMPARE(messages_.size(), 1u);
+        QVERIFY(main_->help()->scorePane()->isVisible());
+        QVERIFY(!main_->help()->notes()->isVisible());
+        QVERIFY(main_->help()->scorePane()->toPlainText().endsWith(QStringLiteral("sum:=0")));
     }
 
     void cablePingAndDrawLines() {
