@@ -28,7 +28,8 @@ std::string deviceOfName(std::string_view name) {
     return {};
 }
 
-// The first address of a device in the order the owner search probes its keys.
+}  // namespace
+
 std::string firstAddress(const Store& store, const std::string& device) {
     std::vector<std::string> suffixes;
     switch (deviceKind(device)) {
@@ -56,6 +57,8 @@ std::string firstAddress(const Store& store, const std::string& device) {
     }
     return {};
 }
+
+namespace {
 
 // Reachability, remote-login and password checks of a target address; `device` is
 // the address's owner unless the caller names it. Empty when the login is granted.

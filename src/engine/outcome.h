@@ -7,6 +7,11 @@
 namespace parlek {
 
 class Lab;
+class Store;
+
+// The first address of a device in the order the owner search probes its keys; empty
+// when it has none.
+std::string firstAddress(const Store& store, const std::string& device);
 
 // Router/switch ping transcript, appended to the console of the active kind
 // (nothing when the host console is active).

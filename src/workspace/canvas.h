@@ -90,6 +90,11 @@ struct Canvas {
     // The item holding the keyboard focus: an annotation box or "StatusBar1".
     std::string focus;
 
+    // What a connectivity diagnosis walked: items and cables drawn highlighted until
+    // its window closes.
+    std::vector<std::string> highlightItems;
+    std::vector<Segment> highlightLines;
+
     // TForm2, the configuration summary window.
     std::string summaryText;
     bool summaryVisible = false;

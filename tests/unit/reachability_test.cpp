@@ -147,6 +147,13 @@ const Case kCases[] = {
     {"IsolateUserVlanJoinsThem",
      kOneSwitch + keys({{"SWA", "SWAf1", "2"}, {"SWA", "SWAf2", "3"}, {"SWA", "pvlan", "2"}}),
      ConsoleKind::Host, "PCA", "10.0.0.3", true, "D.primary-vlan", {"VLAN 2", "VLAN 3"}},
+    {"HostsCabledToAHost",
+     host("PCA", "10.0.0.2 255.0.0.0") + host("PCC", "10.0.0.4 255.0.0.0") +
+         keys({{"PCA", "PCA to", "PCB"}, {"PCC", "PCC to", "PCB"}}),
+     ConsoleKind::Host, "PCA", "10.0.0.4", false, "D.no-forwarding", {"PCB"}},
+    {"RouterPingsItsShutPort",
+     keys({{"ROA", "ROAf0 ip", "30.0.0.1 255.0.0.0"}}) + cables({{"ROAf0", "SWAf1"}}),
+     ConsoleKind::Router, "ROA", "30.0.0.1", false, "D.router-port-down", {"ROAf0"}},
     {"HostPingsItsRouterPort", host("PCA", "10.0.0.2 255.0.0.0") +
                                    keys({{"ROA", "ROAf0 ip", "10.0.0.1 255.0.0.0"},
                                          {"ROA", "f0-shutdown", "up"}}) +
@@ -216,6 +223,9 @@ const Case kCases[] = {
     {"DestinationGatewayElsewhere", kRouted + keys({{"PCB", "PCB gw", "10.0.0.1"}}),
      ConsoleKind::Host, "PCA", "20.0.0.2", false, "F.dest-gateway-other-network",
      {"10.0.0.1", "20.0.0.2"}},
+    {"DestinationGatewayOwnedByNobody", kRouted + keys({{"PCB", "PCB gw", "20.0.0.9"}}),
+     ConsoleKind::Host, "PCA", "20.0.0.2", false, "F.dest-gateway-no-owner",
+     {"20.0.0.2", "20.0.0.9"}},
     // A router console does not look at the destination's gateway.
     {"RouterIgnoresDestinationGateway", kRouted + keys({{"PCB", "PCB gw", ""}}),
      ConsoleKind::Router, "ROA", "20.0.0.2", true, "I.delivered", {"ROAf1"}},
