@@ -1,7 +1,10 @@
 #include "ui/canvas_view.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPainterPath>
 
 #include "model/lab.h"
@@ -207,8 +210,11 @@ std::string CanvasView::itemAt(QPoint p) const {
 
 void CanvasView::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paintCanvas(p, lab_.canvas);
+}
+
+void paintCanvas(QPainter& p, const Canvas& canvas) {
     p.setRenderHint(QPainter::Antialiasing, true);
-    const Canvas& canvas = lab_.canvas;
     for (const Item& it : canvas.items) {
         if (!it.visible) continue;
         if (it.kind == ItemKind::Router) paintRouter(p, it);
@@ -219,6 +225,17 @@ void CanvasView::paintEvent(QPaintEvent*) {
         if (it.kind == ItemKind::RouterPort || it.kind == ItemKind::SwitchPort) {
             const bool serial = it.kind == ItemKind::RouterPort && it.name.size() > 3 && it.name[3] == 's';
             paintSocket(p, rectOf(it), serial, true);
+        }
+    }
+    // A diagnosis's path: a glow under its cables and around its devices.
+    p.setPen(QPen(QColor(255, 170, 0, 140), 9, Qt::SolidLine, Qt::RoundCap));
+    for (const Segment& s : canvas.highlightLines) p.drawLine(s.x1, s.y1, s.x2, s.y2);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 140, 0), 3));
+    for (const std::string& name : canvas.highlightItems) {
+        const Item* it = canvas.item(name);
+        if (it != nullptr && it->visible && it->width > 0) {
+            p.drawRoundedRect(rectOf(*it).adjusted(-3, -3, 3, 3), 4, 4);
         }
     }
     // Links: red, two pixels, from the marked end to its peer.
@@ -234,7 +251,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
     }
     for (const Item& it : canvas.items) {
         if (!it.visible || (it.kind != ItemKind::Label && it.kind != ItemKind::Banner)) continue;
-        QFont f = font();
+        QFont f = p.font();
         if (it.kind == ItemKind::Banner) {
             f.setPixelSize(55);
             p.setPen(QColor(0, 255, 255));
@@ -259,6 +276,11 @@ void CanvasView::press(const std::string& name, QPoint local, Qt::MouseButton bu
     const Item* it = lab_.canvas.item(name);
     if (it == nullptr) return;
     if (button == Qt::RightButton) {
+        // With Ctrl the right button opens the context menu instead of deleting.
+        if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
+            pressed_.clear();
+            return;
+        }
         if (it->kind != ItemKind::RouterPort && it->kind != ItemKind::SwitchPort) {
             rightPress(lab_, name);
         }
@@ -328,6 +350,18 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
         lab_.openDevice(name);
     }
     main_.refresh();
+}
+
+void CanvasView::contextMenuEvent(QContextMenuEvent* event) {
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    if (!keyboard && !(event->modifiers() & Qt::ControlModifier)) return;
+    const std::string name = itemAt(event->pos());
+    const DeviceKind kind = deviceKind(name);
+    if (!isDevice(name) || kind == DeviceKind::Cloud || kind == DeviceKind::None) return;
+    QMenu menu(this);
+    QAction* diagnose = menu.addAction(QString::fromUtf8("连通性诊断"));
+    diagnose->setObjectName(QStringLiteral("diagnose"));
+    if (menu.exec(event->globalPos()) == diagnose) main_.openDiagnosis(QString::fromStdString(name));
 }
 
 bool CanvasView::eventFilter(QObject* watched, QEvent* event) {

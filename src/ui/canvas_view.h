@@ -7,11 +7,18 @@
 #include <map>
 #include <string>
 
+class QPainter;
+
 namespace parlek {
 
 class Lab;
 class Tmain;
 struct Item;
+struct Canvas;
+
+// Paints the canvas model as the main window shows it (devices, ports, links, labels);
+// the reference experiments draw their diagrams with it too.
+void paintCanvas(QPainter& p, const Canvas& canvas);
 
 class CanvasView : public QWidget {
     Q_OBJECT
@@ -29,6 +36,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Ctrl + right button (or the menu key) on a device: the diagnosis entry.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void press(const std::string& name, QPoint local, Qt::MouseButton button);

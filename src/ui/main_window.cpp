@@ -28,6 +28,7 @@
 #include "workspace/lab_files.h"
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
+#include "ui/diagnosis_window.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
 #include "workspace/startup.h"
@@ -178,6 +179,7 @@ Tmain::Tmain(Lab& lab) : lab_(lab) {
     consoles_[2] = new ConsoleForm(lab, *this, ConsoleKind::Host, QStringLiteral("TForm13"),
                                      QStringLiteral("PCA"));
     help_ = new HelpWindow();
+    diagnosis_ = new DiagnosisWindow(lab, *this);
     windows_[QStringLiteral("TForm88")] = new TextWindow(QStringLiteral("TForm88"), QString());
     consoles_[1] = new ConsoleForm(lab, *this, ConsoleKind::Switch, QStringLiteral("TForm7"),
                                      QStringLiteral("Switch"));
@@ -284,6 +286,8 @@ void Tmain::buildMenus() {
     separator(view, "N36");
     item(view, "N23", QString::fromUtf8("显示工具栏"), &Tmain::showToolBarCmd);
     item(view, "N24", QString::fromUtf8("关闭工具栏"), &Tmain::hideToolBarCmd);
+    view->addSeparator();
+    item(view, "diagnosisMenu", QString::fromUtf8("连通性诊断"), &Tmain::diagnosisCmd);
 
     QMenu* lab = bar->addMenu(QString::fromUtf8(" 实验参考(&P) "));
     lab->setObjectName(QStringLiteral("N27"));
@@ -448,6 +452,12 @@ void Tmain::submitCmd() {
     run([](Lab& l) { N15Click(l); });
 }
 void Tmain::practicalSummaryCmd() { run(N42Click); }
+
+void Tmain::openDiagnosis(const QString& device, const QString& target) {
+    diagnosis_->start(device, target);
+}
+
+void Tmain::diagnosisCmd() { openDiagnosis(QString::fromStdString(lab_.current(lab_.activeKind))); }
 void Tmain::mergedSummaryCmd() { run(N32Click); }
 
 void Tmain::datagramsArrived() {

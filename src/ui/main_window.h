@@ -17,6 +17,7 @@ namespace parlek {
 
 class Lab;
 class CanvasView;
+class DiagnosisWindow;
 class ConsoleForm;
 
 // A plain window showing a read-only text (TForm2, TForm99 and the reference windows).
@@ -71,6 +72,9 @@ public:
     CanvasView* canvas() { return canvas_; }
     TextWindow* window(const QString& objectName);
     HelpWindow* help() { return help_; }
+    // The connectivity diagnosis for a device; diagnoses `target` at once when given.
+    void openDiagnosis(const QString& device, const QString& target = QString());
+    DiagnosisWindow* diagnosis() { return diagnosis_; }
     // Sends a datagram from the classroom endpoint.
     void sendDatagram(const std::string& address, int port, const std::string& bytes);
     QAction* action(const QString& objectName) const;
@@ -125,6 +129,7 @@ private:
     void submitCmd();
     void practicalSummaryCmd();
     void mergedSummaryCmd();
+    void diagnosisCmd();
 
     Lab& lab_;
     CanvasView* canvas_;
@@ -133,6 +138,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QLabel* status_ = nullptr;
     HelpWindow* help_ = nullptr;
+    DiagnosisWindow* diagnosis_ = nullptr;
     QUdpSocket* udp_ = nullptr;
     bool exited_ = false;
 };

@@ -9,6 +9,7 @@
 #include "model/lab.h"
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
+#include "ui/diagnosis_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
 #include "workspace/canvas.h"
@@ -154,6 +155,48 @@ private slots:
             }
         }
         QCOMPARE(stray, 0);
+    }
+
+    void diagnosisNamesTheTrunkAndHighlightsThePath() {
+        main_->action(QStringLiteral("N9"))->trigger();
+        main_->action(QStringLiteral("N9"))->trigger();
+        main_->action(QStringLiteral("PC1"))->trigger();
+        main_->action(QStringLiteral("PC1"))->trigger();
+        CanvasView* canvas = main_->canvas();
+        for (const auto& [a, b] : {std::pair{"SWAf1", "PCA"}, std::pair{"SWBf1", "PCB"},
+                                   std::pair{"SWAf8", "SWBf8"}}) {
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*lab_, a));
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*lab_, b));
+        }
+        Store& store = lab_->store();
+        for (const auto& [sec, key, value] :
+             {std::tuple{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"}, {"PCB", "PCB ip", "10.0.0.3 255.0.0.0"},
+              {"SWA", "SWAf1", "2"}, {"SWB", "SWBf1", "2"}, {"SWA", "SWAf8 trunk", "yes"},
+              {"SWA", "SWAf8 trunk allowed", "all"}, {"SWB", "SWBf8 trunk", "yes"},
+              {"SWB", "SWBf8 trunk allowed", "all"}}) {
+            store.write(sec, key, value);
+        }
+        main_->openDiagnosis(QStringLiteral("PCA"), QStringLiteral("PCB"));
+        QVERIFY(main_->diagnosis()->isVisible());
+        QVERIFY2(main_->diagnosis()->resultText().contains(QStringLiteral("SWAf8")),
+                 qPrintable(main_->diagnosis()->resultText()));
+        QVERIFY(main_->diagnosis()->resultText().contains(QString::fromUtf8("不可达")));
+        QVERIFY(!lab_->canvas.highlightLines.empty());
+        auto orangeAround = [&](const char* name) {
+            const QImage image = canvas->grab().toImage();
+            const Item* it = lab_->canvas.item(name);
+            int orange = 0;
+            for (int x = it->left - 4; x <= it->left + it->width + 4; ++x) {
+                const QRgb c = image.pixel(x, it->top - 3);
+                if (qRed(c) > 200 && qGreen(c) > 100 && qGreen(c) < 200 && qBlue(c) < 80) ++orange;
+            }
+            return orange;
+        };
+        QVERIFY(orangeAround("SWA") > 50);
+        QVERIFY(orangeAround("SWB") > 50);
+        main_->diagnosis()->close();
+        QVERIFY(lab_->canvas.highlightItems.empty());
+        QCOMPARE(orangeAround("SWA"), 0);
     }
 
     void closeBoxExitsInOrder() {
