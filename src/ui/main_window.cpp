@@ -28,6 +28,7 @@
 #include "workspace/lab_files.h"
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
+#include "ui/reference_windows.h"
 #include "ui/diagnosis_window.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
@@ -110,17 +111,24 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     exercise_->setFixedSize(337, 417);
     scores_ = make("scores");
     scores_->setFixedSize(81, 417);
+    reasons_ = make("reasons");
+    reasons_->setFixedSize(420, 417);
     // The two panes scroll as one table.
     connect(exercise_->verticalScrollBar(), &QScrollBar::valueChanged,
             scores_->verticalScrollBar(), &QScrollBar::setValue);
     connect(scores_->verticalScrollBar(), &QScrollBar::valueChanged,
             exercise_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(scores_->verticalScrollBar(), &QScrollBar::valueChanged,
+            reasons_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(reasons_->verticalScrollBar(), &QScrollBar::valueChanged,
+            scores_->verticalScrollBar(), &QScrollBar::setValue);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(notes_);
     layout->addWidget(exercise_);
     layout->addWidget(scores_);
+    layout->addWidget(reasons_);
     showNotes(true);
 }
 
@@ -128,6 +136,7 @@ void HelpWindow::showNotes(bool notes) {
     notes_->setVisible(notes);
     exercise_->setVisible(!notes);
     scores_->setVisible(!notes);
+    reasons_->setVisible(!notes && !reasons_->toPlainText().trimmed().isEmpty());
     if (notes) {
         resize(480, 420);
     } else {
@@ -136,7 +145,9 @@ void HelpWindow::showNotes(bool notes) {
 }
 
 void HelpWindow::setScores(const ScoreWindow& score) {
-    showNotes(false);
+    notes_->setVisible(false);
+    exercise_->setVisible(true);
+    scores_->setVisible(true);
     QStringList left;
     for (const auto& l : score.exercise) left << QString::fromStdString(l);
     QStringList right;
@@ -145,14 +156,15 @@ void HelpWindow::setScores(const ScoreWindow& score) {
     const QString b = right.join(QLatin1Char('\n'));
     if (exercise_->toPlainText() != a) exercise_->setPlainText(a);
     if (scores_->toPlainText() != b) scores_->setPlainText(b);
-    // Why a ping rule failed, beside its score.
-    QStringList tips;
-    for (std::size_t i = 0; i < score.reasons.size(); ++i) {
-        if (!score.reasons[i].empty() && i < score.exercise.size()) {
-            tips << QString::fromStdString(score.exercise[i] + ": " + score.reasons[i]);
-        }
+    // Why a ping rule failed, on the line of its score.
+    QStringList why;
+    for (std::size_t i = 0; i < score.scores.size(); ++i) {
+        why << (i < score.reasons.size() ? QString::fromStdString(score.reasons[i]) : QString());
     }
-    scores_->setToolTip(tips.join(QLatin1Char('\n')));
+    const QString c = why.join(QLatin1Char('\n'));
+    if (reasons_->toPlainText() != c) reasons_->setPlainText(c);
+    reasons_->setVisible(!c.trimmed().isEmpty());
+    adjustSize();
 }
 
 Tmain::Tmain(Lab& lab) : lab_(lab) {
@@ -190,8 +202,8 @@ Tmain::Tmain(Lab& lab) : lab_(lab) {
         {"TForm9", "Form9      理论学习"},
     };
     for (const auto& [name, caption] : rest) {
-        windows_[QString::fromUtf8(name)] =
-            new TextWindow(QString::fromUtf8(name), QString::fromUtf8(caption));
+        windows_[QString::fromUtf8(name)] = makeTextWindow(
+            lab, QString::fromUtf8(name), QString::fromUtf8(caption), [this] { refresh(); });
     }
     TextWindow* summary = windows_[QStringLiteral("TForm2")];
     summary->setGeometry(1, 2, 197, 504);

@@ -50,11 +50,14 @@ public:
     QPlainTextEdit* notes() { return notes_; }
     QPlainTextEdit* exercisePane() { return exercise_; }
     QPlainTextEdit* scorePane() { return scores_; }
+    // Beside each failed ping rule: why the search said no.
+    QPlainTextEdit* reasonPane() { return reasons_; }
 
 private:
     QPlainTextEdit* notes_;
     QPlainTextEdit* exercise_;
     QPlainTextEdit* scores_;
+    QPlainTextEdit* reasons_;
 };
 
 class Tmain : public QMainWindow {

@@ -90,6 +90,14 @@ private slots:
         QVERIFY(main_->help()->scorePane()->isVisible());
         QVERIFY(!main_->help()->notes()->isVisible());
         QVERIFY(main_->help()->scorePane()->toPlainText().endsWith(QStringLiteral("sum:=0")));
+        // An empty lab fails every ping rule of the built-in exercise, each with its reason
+        // on its own line.
+        const QStringList reasons = main_->help()->reasonPane()->toPlainText().split(QLatin1Char('\n'));
+        const QStringList exercise = main_->help()->exercisePane()->toPlainText().split(QLatin1Char('\n'));
+        const int ping = static_cast<int>(exercise.indexOf(QStringLiteral("ping PCB->PCE;2")));
+        QVERIFY(ping >= 0);
+        QVERIFY(!reasons.value(ping).isEmpty());
+        QVERIFY(reasons.value(0).isEmpty());
     }
 
     void cablePingAndDrawLines() {
@@ -116,7 +124,8 @@ private slots:
             auto line = [&](const QString& text) {
                 QTest::keyClicks(memo, text);
                 QTest::keyClick(memo, Qt::Key_Return);
-                QTest::qWait(30);
+                // A busy machine may fire the line timer late: type on only after it.
+                QTRY_VERIFY(!shell_->running(TimerId::HostLine));
             };
             line(QStringLiteral("root"));
             line(QString::fromStdString(lab_->settings.get("host_password", "qvenk")));
@@ -126,8 +135,9 @@ private slots:
         QCOMPARE(lab_->store().read("PCA", "PCA ip"), std::string("10.0.0.2 255.0.0.0"));
         QTest::keyClicks(main_->console(ConsoleKind::Host)->memo(), QStringLiteral("ping 10.0.0.3"));
         QTest::keyClick(main_->console(ConsoleKind::Host)->memo(), Qt::Key_Return);
-        QTRY_VERIFY(main_->console(ConsoleKind::Host)->memo()->toPlainText().count(
-                        QStringLiteral("64 bytes from 10.0.0.2: icmp_seq=1")) == 4);
+        QTRY_VERIFY2(main_->console(ConsoleKind::Host)->memo()->toPlainText().count(
+                         QStringLiteral("64 bytes from 10.0.0.2: icmp_seq=1")) == 4,
+                     qPrintable(main_->console(ConsoleKind::Host)->memo()->toPlainText()));
 
         // The picture: red pixels on the computed links and nowhere else.
         canvas->refresh();
