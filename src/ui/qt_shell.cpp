@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "model/lab.h"
+#include "model/text.h"
 #include "ui/smb_copy.h"
 #include "ui/main_window.h"
 #include "workspace/startup.h"
@@ -71,6 +72,10 @@ bool QtShell::copyToShare(const std::string& teacherAddress, const std::string& 
     login.user = lab_->settings.get("smb_user", "");
     login.password = lab_->settings.get("smb_password", "");
     login.workgroup = lab_->settings.get("smb_workgroup", "");
+    long long port = 0;
+    if (parseInt(lab_->settings.get("smb_port", "0"), port) && port > 0 && port < 65536) {
+        login.port = static_cast<int>(port);
+    }
     std::string error;
     const bool ok = smbCopy(teacherAddress, lab_->settings.get("smb_share", "zor$"), remoteName,
                             localFile, login, error);

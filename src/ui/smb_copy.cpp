@@ -4,6 +4,7 @@
 #include <libsmbclient.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,9 @@ bool smbCopy(const std::string& host, const std::string& share, const std::strin
     smbc_setOptionUserData(ctx.get(), const_cast<SmbLogin*>(&login));
     smbc_setFunctionAuthDataWithContext(ctx.get(), authenticate);
     smbc_setOptionNoAutoAnonymousLogin(ctx.get(), login.user.empty() ? 0 : 1);
+    if (login.port > 0 && login.port <= 65535) {
+        smbc_setPort(ctx.get(), static_cast<std::uint16_t>(login.port));
+    }
     if (smbc_init_context(ctx.get()) == nullptr) {
         error = std::string("SMB init failed: ") + std::strerror(errno);
         return false;

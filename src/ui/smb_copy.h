@@ -9,6 +9,7 @@ struct SmbLogin {
     std::string user;      // empty: guest
     std::string password;
     std::string workgroup;
+    int port = 0;  // 0: the library's usual ports
 };
 
 // Writes localFile to smb://host/share/remoteName, overwriting; false on any failure,
