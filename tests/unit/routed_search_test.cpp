@@ -168,6 +168,9 @@ const Case kCases[] = {
 };
 // clang-format on
 
+// Test names carry the case name; this keeps gtest from dumping the bytes of a case.
+[[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class RoutedCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RoutedCase, AnswersWithReason) {

@@ -246,6 +246,22 @@ TEST(Store, ParsesHandEditedFilesForgivingly) {
     EXPECT_EQ(s.read("ROA", "orphan"), "");
 }
 
+// A value holding a stray CR (a line ending in CR CR LF) or a NUL is not taken in:
+// written back, it would read differently.
+TEST(Store, ValueThatCannotBeWrittenBackIsDropped) {
+    using namespace std::string_literals;
+    Store s;
+    s.parse("[ROA]\r\nf0-shutdown=up\r\r\nrip=yes\r\nk=a\0b\nospf=a\rb\n"s);
+    EXPECT_EQ(s.find("ROA", "f0-shutdown"), nullptr);
+    EXPECT_EQ(s.find("ROA", "k"), nullptr);
+    EXPECT_EQ(s.find("ROA", "ospf"), nullptr);
+    EXPECT_EQ(s.read("ROA", "rip"), "yes");
+    Store back;
+    back.parse(s.serialize());
+    EXPECT_EQ(back.serialize(), s.serialize());
+    EXPECT_EQ(back.entries("ROA"), s.entries("ROA"));
+}
+
 TEST(Store, FailedWriteKeepsMemoryAndRetries) {
     TempDir dir;
     const auto sub = dir.path() / "later";
