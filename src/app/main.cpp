@@ -1,5 +1,6 @@
 // parlek: the desktop program.
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,13 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before any window exists, so it works without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--version") {
+            std::printf("parlek %s\n", PARLEK_VERSION);
+            return 0;
+        }
+    }
     std::string dir;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--dir") dir = argv[i + 1];
@@ -32,6 +40,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    // The desktop entry's name and icon, so the window joins its launcher.
+    QApplication::setDesktopFileName(QStringLiteral("parlek"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("parlek")));
     if (dir.empty()) dir = parlek::defaultProgramDir();
     if (!parlek::ensureWritableDir(dir)) {
         std::fprintf(stderr, "parlek: no writable program directory%s%s\n", dir.empty() ? "" : ": ",

@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <utility>
+
 namespace parlek {
 
 namespace {
@@ -58,16 +60,24 @@ std::string Screen::line(int index) const {
     return text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+namespace {
+// Where the last counted line starts and how long it is.
+std::pair<std::size_t, std::size_t> lastLineSpan(const std::string& t) {
+    const std::size_t end = endsWithBreak(t) ? t.size() - Screen::kBreak.size() : t.size();
+    const auto p = std::string_view(t).substr(0, end).rfind(Screen::kBreak);
+    const std::size_t start = p == std::string_view::npos ? 0 : p + Screen::kBreak.size();
+    return {start, end - start};
+}
+}  // namespace
+
+std::string Screen::lastLine() const {
+    const auto [start, length] = lastLineSpan(text_);
+    return text_.substr(start, length);
+}
+
 void Screen::setLastLine(std::string_view s) {
-    const int n = lineCount();
-    if (n == 0) {
-        text_.assign(s);
-        return;
-    }
-    std::size_t start = 0;
-    for (int i = 0; i < n - 1; ++i) start = text_.find(kBreak, start) + kBreak.size();
-    const auto end = text_.find(kBreak, start);
-    text_.replace(start, end == std::string::npos ? std::string::npos : end - start, s);
+    const auto [start, length] = lastLineSpan(text_);
+    text_.replace(start, length, s);
 }
 
 }  // namespace parlek

@@ -27,7 +27,9 @@ class Screen {
     int lineCount() const;
     // Empty outside the box.
     std::string line(int index) const;
-    std::string lastLine() const { return line(lineCount() - 1); }
+    // line(lineCount() - 1), found from the end: every key asks for it, and a long
+    // session's screen holds hundreds of KB.
+    std::string lastLine() const;
     std::vector<std::string> lines() const;
     // Replaces the last counted line (Tab completion, erasing the last character).
     void setLastLine(std::string_view s);

@@ -84,7 +84,8 @@ void Store::parse(std::string_view text) {
         const auto eq = line.find('=');
         if (current == nullptr || eq == std::string_view::npos || eq == 0) continue;
         std::string_view key = line.substr(0, eq);
-        if (!validKey(key)) continue;
+        // A stray CR or a NUL could not be written back as read.
+        if (!validKey(key) || !validValue(line.substr(eq + 1))) continue;
         // Like the INI readers this format comes from, the first of duplicate keys wins.
         if (current->index.find(key) != current->index.end()) continue;
         current->entries.push_back({std::string(key), std::string(line.substr(eq + 1))});

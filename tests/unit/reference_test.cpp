@@ -135,7 +135,8 @@ TEST(CommandReference, GroupedByConsoleThenView) {
         EXPECT_FALSE(e.syntax.empty() || e.meaning.empty() || e.example.empty()) << i;
         if (i + 1 < entries.size()) {
             const CommandEntry& next = entries[i + 1];
-            if (next.console != e.console || next.view != e.view) closedViews.insert({console, e.view});
+            if (next.console != e.console || next.view != e.view)
+                closedViews.insert({console, e.view});
             if (next.console != e.console) closedConsoles.insert(console);
         }
     }
@@ -171,7 +172,8 @@ TEST(Experiments, SolutionScoresFullMarksAndStartScoresLess) {
             gradeLabFile(experimentFile(referenceRoot(), x, kSolutionLab), exercise);
         ASSERT_TRUE(solution.ok) << x.directory << ": " << solution.message;
         EXPECT_EQ(solution.score.total, full) << x.directory;
-        const GradeResult start = gradeLabFile(experimentFile(referenceRoot(), x, kStartLab), exercise);
+        const GradeResult start =
+            gradeLabFile(experimentFile(referenceRoot(), x, kStartLab), exercise);
         ASSERT_TRUE(start.ok) << x.directory << ": " << start.message;
         EXPECT_LT(start.score.total, full) << x.directory;
     }

@@ -68,5 +68,26 @@ TEST(Screen, SetLastLineReplacesOnlyThatLine) {
     EXPECT_EQ(s.text(), "x");
 }
 
+// The last line is found from the end of the text; it must be the line the counting
+// from the start gives, whatever the shape of the text.
+TEST(Screen, LastLineFromTheEndIsTheLastCountedLine) {
+    for (const char* text : {"", "a", "a\r\n", "\r\n", "\r\n\r\n", "a\r\n\r\n", "a\r\nb",
+                             "a\r\r\n", "a\r", "\n", "a\nb\r\nc\rd", "一\r\n二\r\n三"}) {
+        Screen s;
+        s.setText(text);
+        const std::vector<std::string> lines = s.lines();
+        EXPECT_EQ(s.lastLine(), lines.empty() ? "" : lines.back()) << text;
+        EXPECT_EQ(s.lastLine(), s.line(s.lineCount() - 1)) << text;
+        // Replacing it keeps every other line and the final break, if any.
+        std::vector<std::string> expected = lines;
+        if (expected.empty()) expected.emplace_back();
+        expected.back() = "X";
+        s.setLastLine("X");
+        EXPECT_EQ(s.lines(), expected) << text;
+        EXPECT_EQ(s.text().size(), std::string(text).size() - (lines.empty() ? 0 : lines.back().size()) + 1)
+            << text;
+    }
+}
+
 }  // namespace
 }  // namespace parlek
