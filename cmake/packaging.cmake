@@ -5,7 +5,7 @@
 # entry and the icon in the places desktops look for them.
 include(GNUInstallDirs)
 
-install(TARGETS parlek-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS parlek-cli parlek-teacher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(PARLEK_GUI)
     install(TARGETS parlek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
