@@ -49,7 +49,9 @@ struct Session {
         lab->openDevice("ROA");
         shell.settle();
     }
-    const std::string& line(int i) const { return kRound[static_cast<std::size_t>(i) % kRound.size()]; }
+    const std::string& line(int i) const {
+        return kRound[static_cast<std::size_t>(i) % kRound.size()];
+    }
 };
 
 bool endsInUserView(benchmark::State& state, Lab& lab) {

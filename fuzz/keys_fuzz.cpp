@@ -18,10 +18,10 @@ namespace {
 using namespace parlek;
 
 constexpr std::array<const char*, 24> kNamedKeys{
-    "Enter",      "Tab",         "Backspace",  "Space",       "Up",         "Down",
-    "F2",         "F3",          "Ctrl+B",     "Ctrl+P",      "Ctrl+Z",     "Ctrl+Delete",
-    "Ctrl+Break", "Shift+/",     "Shift",      "Ctrl",        "Alt",        "Delete",
-    "Alt+Enter",  "Ctrl+Enter",  "Ctrl+Tab",   "Ctrl+Backspace", "Shift+Tab", "F1",
+    "Enter",      "Tab",        "Backspace", "Space",          "Up",        "Down",
+    "F2",         "F3",         "Ctrl+B",    "Ctrl+P",         "Ctrl+Z",    "Ctrl+Delete",
+    "Ctrl+Break", "Shift+/",    "Shift",     "Ctrl",           "Alt",       "Delete",
+    "Alt+Enter",  "Ctrl+Enter", "Ctrl+Tab",  "Ctrl+Backspace", "Shift+Tab", "F1",
 };
 
 std::string_view deviceOf(ConsoleKind kind, std::uint8_t pick) {

@@ -2,7 +2,8 @@
 # Runs the fuzz targets of a PARLEK_FUZZ build, one after the other, each for SECONDS
 # on its seed corpus. New inputs go to BUILD/fuzz-work/TARGET (the seeds under
 # fuzz/corpus stay as they are); a crash leaves its input in BUILD/fuzz-artifacts and
-# fails the run.
+# fails the run. FUZZ_RUNS=N stops each target after N inputs as well; FUZZ_FRESH=1
+# starts from the seeds alone.
 #   fuzz/run.sh BUILD [SECONDS] [TARGET...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -17,11 +18,13 @@ for target in "${targets[@]}"; do
     bin="$build/fuzz/${target}_fuzz"
     work="$build/fuzz-work/$target"
     artifacts="$build/fuzz-artifacts/$target"
+    [[ "${FUZZ_FRESH:-0}" == 1 ]] && rm -rf "$work"
     mkdir -p "$work" "$artifacts"
     echo "== $target: ${seconds}s"
     # -timeout: one input running this long is a hang; the inputs are small.
-    "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$artifacts/" "$work" "$here/corpus/$target" 2>"$build/fuzz-$target.log" ||
+    "$bin" -max_total_time="$seconds" -runs="${FUZZ_RUNS:--1}" -timeout=20 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$here/corpus/$target" \
+        2>"$build/fuzz-$target.log" ||
         { tail -n 60 "$build/fuzz-$target.log"; echo "fuzz target $target failed"; exit 1; }
     grep -E '^stat::(number_of_executed_units|new_units_added)|cov: ' "$build/fuzz-$target.log" |
         tail -n 3 || true

@@ -13,7 +13,8 @@ using parlek::Store;
 using parlek::fuzz::fail;
 using parlek::fuzz::Reader;
 
-using Content = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+using Content =
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
 
 Content contentOf(const Store& s) {
     Content c;

@@ -16,3 +16,10 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
+
+# The fuzz targets (clang, libFuzzer): each runs briefly from its seed corpus alone;
+# a crash or a broken invariant fails the run.
+cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPARLEK_FUZZ=ON \
+    -DPARLEK_GUI=OFF -DPARLEK_TESTS=OFF -DPARLEK_WERROR=ON
+cmake --build "$root/build-fuzz" -j "$jobs"
+FUZZ_FRESH=1 FUZZ_RUNS=2000 bash "$root/fuzz/run.sh" "$root/build-fuzz" 10

@@ -85,7 +85,8 @@ std::string randomDatagram(std::mt19937& rng) {
         for (int i = 0; i < digits; ++i) header += static_cast<char>('0' + pick(4));
         return header;
     }
-    if (kind < 90) return "ping PCA->PCB;" + std::to_string(pick(9)) + "\r\n" + bytes(pick(2100), true);
+    if (kind < 90)
+        return "ping PCA->PCB;" + std::to_string(pick(9)) + "\r\n" + bytes(pick(2100), true);
     if (kind < 96) return std::string(protocol::kSendFileEnd);
     // An exam far longer than this run's virtual time: the clock never ends it here.
     return "kstime 999";

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "model/naming.h"
 #include "model/program_dir.h"
 #include "test_support.h"
 #include "workspace/canvas.h"
-#include "model/naming.h"
 #include "workspace/lab_files.h"
 #include "workspace/startup.h"
 
@@ -87,11 +87,11 @@ std::string inMountNamespace(const std::function<void(Report&)>& body) {
 }
 
 // Fails the test on a failure report, skips it on a skip report.
-#define EXPECT_CHILD_OK(report)                                              \
-    do {                                                                     \
-        const std::string r_ = (report);                                     \
-        if (r_.rfind("skip: ", 0) == 0) GTEST_SKIP() << r_.substr(6);        \
-        EXPECT_EQ(r_, "");                                                   \
+#define EXPECT_CHILD_OK(report)                                       \
+    do {                                                              \
+        const std::string r_ = (report);                              \
+        if (r_.rfind("skip: ", 0) == 0) GTEST_SKIP() << r_.substr(6); \
+        EXPECT_EQ(r_, "");                                            \
     } while (false)
 
 // A tmpfs of `kib` KiB on dir; false when it cannot be mounted.
@@ -204,8 +204,8 @@ TEST(Fault, ReadOnlyExecutableDirectoryFallsBackToTheDataHome) {
 
         // Root writes through permission bits, so only a read-only mount makes it read-only.
         if (::mount(exeDir.c_str(), exeDir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, exeDir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
-                    nullptr) != 0) {
+            ::mount(nullptr, exeDir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+                0) {
             return r.skip("cannot mount the executable directory read-only");
         }
         const std::string xdg = dir.file("xdg") + "/parlek";

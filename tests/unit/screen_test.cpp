@@ -71,8 +71,8 @@ TEST(Screen, SetLastLineReplacesOnlyThatLine) {
 // The last line is found from the end of the text; it must be the line the counting
 // from the start gives, whatever the shape of the text.
 TEST(Screen, LastLineFromTheEndIsTheLastCountedLine) {
-    for (const char* text : {"", "a", "a\r\n", "\r\n", "\r\n\r\n", "a\r\n\r\n", "a\r\nb",
-                             "a\r\r\n", "a\r", "\n", "a\nb\r\nc\rd", "一\r\n二\r\n三"}) {
+    for (const char* text : {"", "a", "a\r\n", "\r\n", "\r\n\r\n", "a\r\n\r\n", "a\r\nb", "a\r\r\n",
+                             "a\r", "\n", "a\nb\r\nc\rd", "一\r\n二\r\n三"}) {
         Screen s;
         s.setText(text);
         const std::vector<std::string> lines = s.lines();
@@ -84,7 +84,8 @@ TEST(Screen, LastLineFromTheEndIsTheLastCountedLine) {
         expected.back() = "X";
         s.setLastLine("X");
         EXPECT_EQ(s.lines(), expected) << text;
-        EXPECT_EQ(s.text().size(), std::string(text).size() - (lines.empty() ? 0 : lines.back().size()) + 1)
+        EXPECT_EQ(s.text().size(),
+                  std::string(text).size() - (lines.empty() ? 0 : lines.back().size()) + 1)
             << text;
     }
 }
