@@ -29,6 +29,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const std::string name = run.run_name.function_name;
             times_[name] = run.GetAdjustedRealTime();
             units_[name] = benchmark::GetTimeUnitString(run.time_unit);
+            // Benchmarks report in units of their own; ratios need one unit.
+            seconds_[name] = times_[name] / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 
@@ -40,7 +42,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             auto m = times_.find(r.measured);
             auto b = times_.find(r.baseline);
             if (m == times_.end() || b == times_.end() || b->second <= 0) continue;
-            const double ratio = m->second / b->second;
+            const double ratio = seconds_[r.measured] / seconds_[r.baseline];
             std::string verdict = r.goal <= 0 ? "-" : (ratio <= r.goal ? "met" : "MISSED");
             if (r.maxTime > 0) {
                 verdict = "time < " + std::to_string(static_cast<long long>(r.maxTime)) + " " +
@@ -57,6 +59,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::vector<Ratio> ratios_;
     std::map<std::string, double> times_;
     std::map<std::string, std::string> units_;
+    std::map<std::string, double> seconds_;
 };
 
 inline int runWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
