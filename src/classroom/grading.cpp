@@ -1,8 +1,7 @@
 #include "classroom/grading.h"
 
-#include <cstdlib>
-#include <filesystem>
 
+#include "model/file_ops.h"
 #include "model/lab.h"
 #include "workspace/headless_shell.h"
 #include "workspace/lab_files.h"
@@ -11,27 +10,6 @@
 namespace parlek {
 
 namespace {
-
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::error_code ec;
-        const auto base = std::filesystem::temp_directory_path(ec);
-        std::string tmpl =
-            ((ec ? std::filesystem::path("/tmp") : base) / "parlek-grade-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 std::string joined(const std::vector<std::string>& messages) {
     std::string out;
@@ -46,7 +24,7 @@ std::string joined(const std::vector<std::string>& messages) {
 
 GradeResult gradeLabFile(const std::string& labFile, const std::vector<std::string>& exercise) {
     GradeResult result;
-    ScratchDir dir;
+    ScratchDir dir("parlek-grade");
     if (dir.path().empty()) {
         result.message = "cannot create a temporary directory";
         return result;

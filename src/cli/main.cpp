@@ -22,22 +22,6 @@ constexpr const char* kUsage =
     "       parlek-cli summary practical|merged DIR [--share P]\n";
 
 // A fresh directory for a run without --dir, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "parlek-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // One exercise row of the score window: the exercise line, its score, and for a
 // failing ping rule the reason the search recorded.
 void printDetail(const parlek::ScoreWindow& w) {
@@ -141,7 +125,7 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    TempDir temp;
+    parlek::ScratchDir temp;
     if (dir.empty()) {
         if (temp.path().empty()) {
             std::cerr << "parlek-cli: cannot create a temporary directory\n";

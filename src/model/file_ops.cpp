@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace parlek {
@@ -121,6 +123,19 @@ std::optional<std::string> readWholeFile(const std::string& path, FileStamp* sta
     ::close(fd);
     if (stamp != nullptr) *stamp = stampOf(st);
     return data;
+}
+
+ScratchDir::ScratchDir(std::string_view prefix) {
+    std::error_code ec;
+    auto base = std::filesystem::temp_directory_path(ec);
+    if (ec || !std::filesystem::is_directory(base, ec)) base = "/tmp";
+    std::string tmpl = (base / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace parlek

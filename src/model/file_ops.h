@@ -20,4 +20,19 @@ std::optional<std::string> readWholeFile(const std::string& path, FileStamp* sta
 
 FileStamp statFile(const std::string& path);
 
+// A fresh directory under the temporary directory (or /tmp when that is unusable),
+// removed with everything in it when the object goes; path() is empty when none could
+// be made.
+class ScratchDir {
+  public:
+    explicit ScratchDir(std::string_view prefix = "parlek");
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 }  // namespace parlek

@@ -1,6 +1,5 @@
 #include "reference/experiments.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "model/file_ops.h"
@@ -37,28 +36,6 @@ bool isDir(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_directory(p, ec);
 }
-
-// A directory of its own for one load, removed afterwards.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::error_code ec;
-        const auto base = std::filesystem::temp_directory_path(ec);
-        std::string tmpl =
-            ((ec ? std::filesystem::path("/tmp") : base) / "parlek-ref-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 }  // namespace
 
@@ -105,7 +82,7 @@ std::optional<std::string> readReferenceText(const std::string& path) {
 }
 
 std::optional<Canvas> labCanvas(const std::string& labFile) {
-    ScratchDir dir;
+    ScratchDir dir("parlek-ref");
     if (dir.path().empty()) return std::nullopt;
     HeadlessShell shell;
     Lab lab(dir.path(), &shell);
