@@ -8,27 +8,13 @@
 namespace parlek {
 namespace {
 
-using test::LabFixture;
-using test::RecordingShell;
-
-struct Fixture {
-    RecordingShell shell;
-    LabFixture f{{}, &shell};
-    Lab& lab = f.lab();
-    Canvas& c = lab.canvas;
-    Store& store = f.store();
-
+struct Fixture : test::ShellLab {
     Fixture() {
         addRouter(lab);
         addSwitch(lab);
         addHost(lab);
         addHost(lab);
         addCloud(lab);
-    }
-    int timers(TimerId which) const {
-        int n = 0;
-        for (const auto& [id, ms] : shell.started) n += id == which ? 1 : 0;
-        return n;
     }
 };
 

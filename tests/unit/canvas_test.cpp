@@ -11,16 +11,7 @@
 namespace parlek {
 namespace {
 
-using test::LabFixture;
-using test::RecordingShell;
-
-struct Fixture {
-    RecordingShell shell;
-    LabFixture f{{}, &shell};
-    Lab& lab = f.lab();
-    Canvas& c = lab.canvas;
-    Store& store = f.store();
-
+struct Fixture : test::ShellLab {
     const Item& at(std::string_view name) { return *c.item(name); }
     bool redrawStarted() const {
         for (const auto& [id, ms] : shell.started) {

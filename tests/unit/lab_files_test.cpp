@@ -17,7 +17,6 @@
 namespace parlek {
 namespace {
 
-using test::LabFixture;
 using test::readFile;
 using test::RecordingShell;
 using test::TempDir;
@@ -25,13 +24,7 @@ using test::writeFile;
 
 constexpr const char* kHere = "WS-HERE";
 
-struct Fixture {
-    RecordingShell shell;
-    LabFixture f{{}, &shell};
-    Lab& lab = f.lab();
-    Canvas& c = lab.canvas;
-    Store& store = f.store();
-
+struct Fixture : test::ShellLab {
     Fixture() { lab.workstation = kHere; }
     std::string file(const std::string& name) const { return f.dir().file(name); }
     const Item& at(std::string_view name) const { return *c.item(name); }

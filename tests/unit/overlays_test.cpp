@@ -8,15 +8,7 @@
 namespace parlek {
 namespace {
 
-using test::LabFixture;
-using test::RecordingShell;
-
-struct Fixture {
-    RecordingShell shell;
-    LabFixture f{{}, &shell};
-    Lab& lab = f.lab();
-    Canvas& c = lab.canvas;
-};
+using Fixture = test::ShellLab;
 
 TEST(Annotations, AddShowsBoxesInOrderUntilAllAreShown) {
     Fixture t;

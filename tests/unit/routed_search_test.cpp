@@ -10,37 +10,17 @@
 #include "engine/reachability.h"
 #include "engine/search_internal.h"
 #include "test_support.h"
+#include "topology.h"
 
 namespace parlek {
 namespace {
 
+using test::build;
+using test::cables;
 using test::Key;
+using test::keys;
 using test::LabFixture;
-
-struct Topology {
-    std::vector<Key> keys;
-    std::vector<std::pair<std::string, std::string>> cables;
-};
-
-Topology operator+(Topology a, const Topology& b) {
-    a.keys.insert(a.keys.end(), b.keys.begin(), b.keys.end());
-    a.cables.insert(a.cables.end(), b.cables.begin(), b.cables.end());
-    return a;
-}
-
-Topology keys(std::vector<Key> k) {
-    return {std::move(k), {}};
-}
-Topology cables(std::vector<std::pair<std::string, std::string>> c) {
-    return {{}, std::move(c)};
-}
-
-// Cables first, so that keys can change what a cable wrote.
-void build(LabFixture& lab, const Topology& t) {
-    for (const auto& [a, b] : t.cables) lab.cable(a, b);
-    Store::Batch batch(lab.store());
-    for (const Key& k : t.keys) lab.store().write(k.section, k.key, k.value);
-}
+using test::Topology;
 
 // A router port with its address, in service.
 Topology port(const std::string& router, const std::string& p, const std::string& ip) {
@@ -169,7 +149,9 @@ const Case kCases[] = {
 // clang-format on
 
 // Test names carry the case name; this keeps gtest from dumping the bytes of a case.
-[[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+[[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RoutedCase : public ::testing::TestWithParam<Case> {};
 

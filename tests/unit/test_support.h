@@ -170,4 +170,20 @@ class RecordingShell : public Shell {
     bool shareResult = true;
 };
 
+// A lab behind a recording shell, with the short names the workspace tests use.
+struct ShellLab {
+    RecordingShell shell;
+    LabFixture f{{}, &shell};
+    Lab& lab = f.lab();
+    Canvas& c = lab.canvas;
+    Store& store = f.store();
+
+    // How many times the core started timer `which`.
+    int timers(TimerId which) const {
+        int n = 0;
+        for (const auto& [id, ms] : shell.started) n += id == which ? 1 : 0;
+        return n;
+    }
+};
+
 }  // namespace parlek::test
