@@ -12,10 +12,12 @@
 #include "ui/diagnosis_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
+#include "running_program.h"
 #include "workspace/canvas.h"
 #include "workspace/startup.h"
 
 using namespace parlek;
+using parlek::test::isRed;
 
 namespace {
 
@@ -24,7 +26,6 @@ QPoint centreOf(const Lab& lab, const char* name) {
     return QPoint(it->left + it->width / 2, it->top + it->height / 2);
 }
 
-bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
 
 double distanceToSegment(QPointF p, const Segment& s) {
     const QPointF a(s.x1, s.y1), b(s.x2, s.y2);
@@ -38,33 +39,16 @@ double distanceToSegment(QPointF p, const Segment& s) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, protected test::RunningProgram {
     Q_OBJECT
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        shell_ = std::make_unique<QtShell>();
-        lab_ = std::make_unique<Lab>(dir_->path().toStdString(), shell_.get());
-        main_ = std::make_unique<Tmain>(*lab_);
-        shell_->attach(*lab_, *main_);
-        // Modal boxes are answered here, never left open on an offscreen screen.
-        shell_->answer = [this](const std::string& text, bool) {
-            messages_.push_back(text);
-            return true;
-        };
-        startRun(*lab_);
-        main_->show();
+        startProgram();
         QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
     }
 
-    void cleanup() {
-        main_.reset();
-        lab_.reset();
-        shell_.reset();
-        dir_.reset();
-        messages_.clear();
-    }
+    void cleanup() { stopProgram(); }
 
     void windowsAndMenus() {
         QCOMPARE(main_->size(), QSize(800, 600));
@@ -216,12 +200,6 @@ private slots:
         QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("sim.ini"))));
     }
 
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<QtShell> shell_;
-    std::unique_ptr<Lab> lab_;
-    std::unique_ptr<Tmain> main_;
-    std::vector<std::string> messages_;
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -16,9 +16,11 @@
 #include "reference/texts.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
+#include "running_program.h"
 #include "workspace/startup.h"
 
 using namespace parlek;
+using parlek::test::isRed;
 
 namespace {
 
@@ -35,38 +37,19 @@ int leaves(QTreeWidget* tree, bool visibleOnly) {
     return n;
 }
 
-bool isRed(QRgb c) {
-    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
-}
 
 }  // namespace
 
-class ReferenceWindowsTest : public QObject {
+class ReferenceWindowsTest : public QObject, protected test::RunningProgram {
     Q_OBJECT
 
   private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        shell_ = std::make_unique<QtShell>();
-        lab_ = std::make_unique<Lab>(dir_->path().toStdString(), shell_.get());
-        main_ = std::make_unique<Tmain>(*lab_);
-        shell_->attach(*lab_, *main_);
-        shell_->answer = [this](const std::string& text, bool) {
-            messages_.push_back(text);
-            return true;
-        };
-        startRun(*lab_);
-        main_->show();
+        startProgram();
         QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
     }
 
-    void cleanup() {
-        main_.reset();
-        lab_.reset();
-        shell_.reset();
-        dir_.reset();
-        messages_.clear();
-    }
+    void cleanup() { stopProgram(); }
 
     void commandReferenceTree() {
         auto* w = qobject_cast<CommandReferenceWindow*>(main_->window(QStringLiteral("TForm21")));
@@ -167,12 +150,6 @@ class ReferenceWindowsTest : public QObject {
         QVERIFY(main_->window(QStringLiteral("TForm8"))->isVisible());
     }
 
-  private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<QtShell> shell_;
-    std::unique_ptr<Lab> lab_;
-    std::unique_ptr<Tmain> main_;
-    std::vector<std::string> messages_;
 };
 
 QTEST_MAIN(ReferenceWindowsTest)

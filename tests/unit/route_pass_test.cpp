@@ -236,28 +236,8 @@ TEST(RoutePass, NetworkWithoutPrefixIsAlwaysAddedAgain) {
     EXPECT_EQ(route(f.store(), "ROA"), "20.1.1.129 255.255.255.128 10.1.1.2|");
 }
 
-class TimerLog final : public Shell {
-  public:
-    void message(const std::string&) override {}
-    bool confirm(const std::string&) override { return true; }
-    std::string chooseFile(FileDialog, const std::string&) override { return {}; }
-    void showConsole(ConsoleKind) override {}
-    void closeConsole(ConsoleKind) override {}
-    void startTimer(TimerId, int) override {}
-    void stopTimer(TimerId id) override { stopped.push_back(id); }
-    std::string askText(const std::string&, const std::string&,
-                        const std::string& initial) override {
-        return initial;
-    }
-    void sendDatagram(const std::string&, int, const std::string&) override {}
-    bool copyToShare(const std::string&, const std::string&, const std::string&) override {
-        return false;
-    }
-    std::vector<TimerId> stopped;
-};
-
 TEST(Timer2Timer, StopsTheTimerAndRunsThePass) {
-    TimerLog shell;
+    test::RecordingShell shell;
     LabFixture lab({}, &shell);
     routerPair(lab);
     lab.set({{"ROC", "route", "stale|"}});
