@@ -2,8 +2,8 @@
 # Runs the fuzz targets of a PARLEK_FUZZ build, one after the other, each for SECONDS
 # on its seed corpus, with fuzz/dict/TARGET.dict where there is one. New inputs go to
 # BUILD/fuzz-work/TARGET (the seeds under fuzz/corpus stay as they are); a crash leaves
-# its input in BUILD/fuzz-artifacts and fails the run. FUZZ_RUNS=N stops each target after N inputs as well; FUZZ_FRESH=1
-# starts from the seeds alone.
+# its input in BUILD/fuzz-artifacts and fails the run. FUZZ_RUNS=N stops each target
+# after N inputs as well; FUZZ_FRESH=1 starts from the seeds alone.
 #   fuzz/run.sh BUILD [SECONDS] [TARGET...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -26,7 +26,6 @@ QPoint centreOf(const Lab& lab, const char* name) {
     return QPoint(it->left + it->width / 2, it->top + it->height / 2);
 }
 
-
 double distanceToSegment(QPointF p, const Segment& s) {
     const QPointF a(s.x1, s.y1), b(s.x2, s.y2);
     const QPointF ab = b - a;

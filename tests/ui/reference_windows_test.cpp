@@ -37,7 +37,6 @@ int leaves(QTreeWidget* tree, bool visibleOnly) {
     return n;
 }
 
-
 }  // namespace
 
 class ReferenceWindowsTest : public QObject, protected test::RunningProgram {
