@@ -8,7 +8,7 @@
 #include "bench_dir.h"
 #include "engine/reachability.h"
 #include "engine/route_pass.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "ratio_reporter.h"
 #include "routed_lab.h"
 

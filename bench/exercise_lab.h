@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/naming.h"
 #include "workspace/canvas.h"
 

@@ -8,9 +8,9 @@
 #include "classroom/grading.h"
 #include "exercise_lab.h"
 #include "model/file_ops.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "ratio_reporter.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include "bench_dir.h"
 #include "full_lab.h"
 #include "model/file_ops.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "ratio_reporter.h"
-#include "workspace/headless_shell.h"
+#include "lab/headless_shell.h"
 #include "workspace/lab_files.h"
-#include "workspace/startup.h"
+#include "classroom/teacher_link.h"
+#include "lab/startup.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void BM_LoadLargestLab(benchmark::State& state) {
     Lab lab(run.path, &shell);
     shell.attach(lab);
     startRun(lab);
+    installClassroom(lab);
     shell.settle();
     for (auto _ : state) {
         if (!loadLabFile(lab, largest.file)) {

@@ -8,11 +8,11 @@
 #include "bench_dir.h"
 #include "console/line_discipline.h"
 #include "exercise_lab.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "ratio_reporter.h"
 #include "router/session.h"
-#include "workspace/headless_shell.h"
-#include "workspace/startup.h"
+#include "lab/headless_shell.h"
+#include "lab/startup.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void BM_SessionLinesWhole1000(benchmark::State& state) {
         for (int i = 0; i < kLines; ++i) {
             screen.insert(s->line(i));
             screen.enter();
-            routerLine(*s->lab);
+            lineTimerTick(*s->lab, ConsoleKind::Router);
             s->shell.settle();
         }
         state.PauseTiming();

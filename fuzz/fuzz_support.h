@@ -15,10 +15,11 @@
 
 #include "exercise_lab.h"
 #include "model/file_ops.h"
-#include "model/lab.h"
-#include "workspace/headless_shell.h"
+#include "lab/lab.h"
+#include "lab/headless_shell.h"
 #include "workspace/lab_files.h"
-#include "workspace/startup.h"
+#include "classroom/teacher_link.h"
+#include "lab/startup.h"
 
 namespace parlek::fuzz {
 
@@ -77,6 +78,7 @@ inline const std::string& configuredLabFile() {
         Lab lab(freshDir("template"), &shell);
         shell.attach(lab);
         startRun(lab);
+        installClassroom(lab);
         bench::buildExerciseLab(lab);
         shell.settle();
         const std::string path = scratchDir() + "/configured.lab";
@@ -98,6 +100,7 @@ struct FuzzLab {
         lab = std::make_unique<Lab>(freshDir("run"), &shell);
         shell.attach(*lab);
         startRun(*lab);
+        installClassroom(*lab);
         if (configured && !loadLabFile(*lab, labFile)) fail("loading the configured lab");
         shell.settle();
         shell.takeMessages();

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/program_dir.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
-#include "workspace/startup.h"
+#include "classroom/teacher_link.h"
+#include "lab/startup.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     parlek::Tmain main(lab);
     shell.attach(lab, main);
     parlek::startRun(lab);
+    parlek::installClassroom(lab);
     main.refresh();
     main.show();
     return app.exec();

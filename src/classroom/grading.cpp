@@ -2,10 +2,10 @@
 
 
 #include "model/file_ops.h"
-#include "model/lab.h"
-#include "workspace/headless_shell.h"
+#include "lab/lab.h"
+#include "lab/headless_shell.h"
 #include "workspace/lab_files.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 namespace parlek {
 

@@ -6,7 +6,7 @@
 #include "engine/reachability.h"
 #include "model/encoding.h"
 #include "model/file_ops.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/naming.h"
 #include "model/text.h"
 

@@ -8,25 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lab/classroom_state.h"
+
 namespace parlek {
 
 class Lab;
-
-// The two side-by-side panes of the score window TForm99.
-struct ScoreWindow {
-    // Left pane: the exercise, line by line.
-    std::vector<std::string> exercise;
-    // Right pane: line i scores exercise line i ("", "*" or the weight kept), then
-    // "sum:=" + total.
-    std::vector<std::string> scores;
-    // Beside each score line: why a ping rule failed (the search's recorded reason),
-    // or why it could not be checked; empty for every other line.
-    std::vector<std::string> reasons;
-    long long total = 0;
-    // False when a malformed weight stopped the scoring.
-    bool complete = false;
-    bool visible = false;
-};
 
 // Used when sim.txt is absent.
 inline constexpr std::array<std::string_view, 43> kDefaultExercise{

@@ -12,7 +12,7 @@
 #include "classroom/teacher_link.h"
 #include "model/encoding.h"
 #include "model/file_ops.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "workspace/canvas.h"
 
 namespace parlek {
@@ -102,7 +102,7 @@ void N14Click(Lab& lab) {
 bool N15Click(Lab& lab) {
     Classroom& c = lab.classroom;
     Shell& shell = lab.shell();
-    if (!c.submissionAllowed) {
+    if (!lab.submissionAllowed) {
         shell.message(std::string(kSubmitForbidden));
         return false;
     }

@@ -10,7 +10,7 @@
 #include "classroom/teacher_link.h"
 #include "model/encoding.h"
 #include "model/file_ops.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/text.h"
 
 namespace parlek {

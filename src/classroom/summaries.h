@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lab/classroom_state.h"
+
 namespace parlek {
 
 class Lab;
@@ -17,13 +19,6 @@ inline constexpr std::string_view kNoNameList =
 inline constexpr std::string_view kShareCaption = "确定概念题和实验题的比例:";
 inline constexpr std::string_view kSharePrompt = "实验题占百分比为:";
 inline constexpr std::string_view kShareDefault = "50";
-
-// The printable score report TForm4: a title band and the text band's lines.
-struct ScoreReport {
-    std::string caption = "测验成绩统计";
-    std::vector<std::string> lines;
-    bool visible = false;
-};
 
 struct SummaryResult {
     // False when the summary stopped; `message` then says why (empty: stopped silently).

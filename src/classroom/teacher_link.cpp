@@ -5,10 +5,10 @@
 #include "classroom/protocol.h"
 #include "classroom/submission.h"
 #include "model/file_ops.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/text.h"
 #include "workspace/canvas.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 namespace parlek {
 
@@ -150,6 +150,10 @@ std::string clockStatus(const TeacherLink& link) {
                     std::to_string(link.elapsedSeconds);
     if (!link.examDuration.empty()) s += "          考试规定时间: " + link.examDuration + " 分";
     return s;
+}
+
+void installClassroom(Lab& lab) {
+    lab.clockTick = Timer4Timer;
 }
 
 void Timer4Timer(Lab& lab) {

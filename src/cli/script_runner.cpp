@@ -8,15 +8,16 @@
 #include "classroom/self_test.h"
 #include "console/line_discipline.h"
 #include "engine/reachability.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/naming.h"
 #include "model/text.h"
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
-#include "workspace/headless_shell.h"
+#include "lab/headless_shell.h"
 #include "workspace/lab_files.h"
 #include "workspace/overlays.h"
-#include "workspace/startup.h"
+#include "classroom/teacher_link.h"
+#include "lab/startup.h"
 
 namespace parlek {
 
@@ -59,29 +60,10 @@ std::string dialogAnswer(const Lab& lab, const std::string& file) {
     return file.front() == '/' ? file : lab.filePath(file);
 }
 
-const char* kindName(ConsoleKind kind) {
-    switch (kind) {
-        case ConsoleKind::Router:
-            return "router";
-        case ConsoleKind::Switch:
-            return "switch";
-        case ConsoleKind::Host:
-            break;
-    }
-    return "host";
-}
-
 // Keys go to the active console, which must be open.
 ConsoleKind typingConsole(Lab& lab) {
     if (!lab.console(lab.activeKind).visible) throw ScriptError("no console is open");
     return lab.activeKind;
-}
-
-// Entering a line needs the session that processes it.
-void requireSession(const Lab& lab, ConsoleKind kind) {
-    if (!lab.sessions[static_cast<std::size_t>(kind)]) {
-        throw ScriptError(std::string("the ") + kindName(kind) + " session is not available yet");
-    }
 }
 
 // The window offers no gesture on an item it does not show.
@@ -110,6 +92,7 @@ void ScriptRunner::start() {
     lab_ = std::make_unique<Lab>(programDir_, shell_.get());
     shell_->attach(*lab_);
     startRun(*lab_);
+    installClassroom(*lab_);
     shell_->settle();
 }
 
@@ -217,7 +200,6 @@ void ScriptRunner::command(const std::string& line) {
         lab.shell().closeConsole(kind);
     } else if (verb == ">" || verb == "type") {
         const ConsoleKind kind = typingConsole(lab);
-        if (verb == ">") requireSession(lab, kind);
         // The text is typed exactly, blanks included.
         typeText(lab, kind, line.size() > verb.size() + 1 ? line.substr(verb.size() + 1) : "");
         if (verb == ">") typeKey(lab, kind, *keyByName("Enter"));
@@ -225,7 +207,6 @@ void ScriptRunner::command(const std::string& line) {
         const auto stroke = keyByName(rest);
         if (!stroke) throw ScriptError("unknown key '" + rest + "'");
         const ConsoleKind kind = typingConsole(lab);
-        if (rest == "Enter") requireSession(lab, kind);
         typeKey(lab, kind, *stroke);
     } else if (verb == "get") {
         const std::string section = word(rest);

@@ -1,7 +1,7 @@
 #include "console/help.h"
 
 #include "console/line_discipline.h"
-#include "model/lab.h"
+#include "console/console_state.h"
 #include "model/text.h"
 
 namespace parlek {
@@ -754,7 +754,7 @@ std::string helpBlock(std::string_view key, ConsoleKind kind) {
     return std::string(rest.substr(start, next - start));
 }
 
-void helpTimerTick(Lab& lab, ConsoleKind kind) {
+void helpTimerTick(ConsoleState& lab, ConsoleKind kind) {
     if (kind == ConsoleKind::Host) return;
     lab.shell().stopTimer(helpTimer(kind));
     Screen& screen = lab.screen(kind);
@@ -779,7 +779,7 @@ std::string completion(std::string_view word, ConsoleKind kind) {
     return std::string(rest.substr(1, dot - 1));
 }
 
-std::string help(const Lab& lab, std::string_view word) {
+std::string help(const ConsoleState& lab, std::string_view word) {
     return completion(word, lab.activeKind);
 }
 

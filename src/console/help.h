@@ -9,7 +9,7 @@
 
 namespace parlek {
 
-class Lab;
+class ConsoleState;
 
 std::string_view helpText();
 std::string_view completionText();
@@ -25,12 +25,12 @@ std::string helpBlock(std::string_view key, ConsoleKind kind);
 
 // Timer3Timer of the router and switch consoles: prints the help for the last line and
 // puts the line back as the new command line.
-void helpTimerTick(Lab& lab, ConsoleKind kind);
+void helpTimerTick(ConsoleState& lab, ConsoleKind kind);
 
 // The first word of the kind's completion table that begins with `word`; empty when
 // none does.
 std::string completion(std::string_view word, ConsoleKind kind);
 // `help` of the main window: completion for the console kind activated last.
-std::string help(const Lab& lab, std::string_view word);
+std::string help(const ConsoleState& lab, std::string_view word);
 
 }  // namespace parlek

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "console/help.h"
-#include "model/lab.h"
+#include "console/console_state.h"
 #include "model/text.h"
 
 namespace parlek {
@@ -26,7 +26,7 @@ bool endsWith(std::string_view s, std::string_view tail) {
 }
 
 // The last `count` characters become the completed word; an unknown word is erased.
-std::string completeLastWord(const Lab& lab, const std::string& line, int count) {
+std::string completeLastWord(const ConsoleState& lab, const std::string& line, int count) {
     const std::size_t n = static_cast<std::size_t>(std::clamp(count, 0, length(line)));
     const std::string prefix = line.substr(0, line.size() - n);
     std::string word = line.substr(line.size() - n);
@@ -46,13 +46,13 @@ bool isRecallable(ConsoleKind kind, std::string_view line) {
     return contains(line, ">") || contains(line, "]");
 }
 
-std::string hostLoginPrompt(const Lab& lab) {
+std::string hostLoginPrompt(const ConsoleState& lab) {
     return lab.currentHost + " login: ";
 }
 
 // Up (back) and Down (forward): walks the lines before the history base and puts the
 // first line with a prompt in place of the command line.
-void recall(Lab& lab, ConsoleKind kind, bool back) {
+void recall(ConsoleState& lab, ConsoleKind kind, bool back) {
     ConsoleKeys& keys = lab.keys;
     Screen& screen = lab.screen(kind);
     int& position = keys.position(kind);
@@ -91,7 +91,7 @@ void recall(Lab& lab, ConsoleKind kind, bool back) {
 }
 
 // Counter, caption and widening updates after a key.
-void finalSteps(Lab& lab, ConsoleKind kind, int vk) {
+void finalSteps(ConsoleState& lab, ConsoleKind kind, int vk) {
     ConsoleKeys& keys = lab.keys;
     ConsoleWindow& window = lab.console(kind);
     const std::size_t i = consoleIndex(kind);
@@ -133,7 +133,7 @@ void finalSteps(Lab& lab, ConsoleKind kind, int vk) {
     lab.previousKey = vk;
 }
 
-void routerOrSwitchKeyUp(Lab& lab, ConsoleKind kind, int vk, Mods mods) {
+void routerOrSwitchKeyUp(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods) {
     ConsoleKeys& keys = lab.keys;
     Screen& screen = lab.screen(kind);
     const std::size_t i = consoleIndex(kind);
@@ -190,7 +190,7 @@ void routerOrSwitchKeyUp(Lab& lab, ConsoleKind kind, int vk, Mods mods) {
             lab.promptName = "rommon";
             keys.promptTail[i] = ">";
         } else if (keys.switchPasswordReset) {
-            keys.switchPasswordReset(lab, vk);
+            keys.switchPasswordReset(vk);
         }
     } else if (vk == kKeySpace && lab.previousKey == kKeySpace) {
         dropLastCharOfLastLine(screen);
@@ -199,7 +199,7 @@ void routerOrSwitchKeyUp(Lab& lab, ConsoleKind kind, int vk, Mods mods) {
     finalSteps(lab, kind, vk);
 }
 
-void hostKeyUp(Lab& lab, int vk, Mods mods) {
+void hostKeyUp(ConsoleState& lab, int vk, Mods mods) {
     constexpr ConsoleKind kind = ConsoleKind::Host;
     ConsoleKeys& keys = lab.keys;
     Screen& screen = lab.screen(kind);
@@ -303,12 +303,12 @@ TimerId helpTimer(ConsoleKind kind) {
     return kind == ConsoleKind::Switch ? TimerId::SwitchHelp : TimerId::RouterHelp;
 }
 
-void Memo1KeyDown(Lab& lab, ConsoleKind kind, int vk, Mods mods) {
+void Memo1KeyDown(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods) {
     if (kind == ConsoleKind::Host) return;
     if (vk == kKeySlash && mods == Mods::Shift) lab.shell().startTimer(helpTimer(kind), 100);
 }
 
-void Memo1KeyUp(Lab& lab, ConsoleKind kind, int vk, Mods mods) {
+void Memo1KeyUp(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods) {
     if (kind == ConsoleKind::Host) {
         hostKeyUp(lab, vk, mods);
     } else {
@@ -318,7 +318,7 @@ void Memo1KeyUp(Lab& lab, ConsoleKind kind, int vk, Mods mods) {
 
 namespace {
 
-void pressKeyTyping(Lab& lab, ConsoleKind kind, int vk, Mods mods, std::string_view typed) {
+void pressKeyTyping(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods, std::string_view typed) {
     Memo1KeyDown(lab, kind, vk, mods);
     Screen& screen = lab.screen(kind);
     const bool commandChord = hasMod(mods, Mods::Ctrl) || hasMod(mods, Mods::Alt);
@@ -336,7 +336,7 @@ void pressKeyTyping(Lab& lab, ConsoleKind kind, int vk, Mods mods, std::string_v
     Memo1KeyUp(lab, kind, vk, mods);
 }
 
-void typeKeyTyping(Lab& lab, ConsoleKind kind, KeyStroke key, std::string_view typed) {
+void typeKeyTyping(ConsoleState& lab, ConsoleKind kind, KeyStroke key, std::string_view typed) {
     pressKeyTyping(lab, kind, key.vk, key.mods, typed);
     // Releasing a modifier is a key release of its own, seen with nothing held.
     if (hasMod(key.mods, Mods::Shift)) Memo1KeyUp(lab, kind, kKeyShift, Mods::None);
@@ -346,7 +346,7 @@ void typeKeyTyping(Lab& lab, ConsoleKind kind, KeyStroke key, std::string_view t
 
 }  // namespace
 
-void pressKey(Lab& lab, ConsoleKind kind, int vk, Mods mods, char typed) {
+void pressKey(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods, char typed) {
     pressKeyTyping(lab, kind, vk, mods,
                    typed == 0 ? std::string_view{} : std::string_view(&typed, 1));
 }
@@ -413,11 +413,11 @@ std::optional<KeyStroke> keyByName(std::string_view name) {
     return std::nullopt;
 }
 
-void typeKey(Lab& lab, ConsoleKind kind, KeyStroke key, char typed) {
+void typeKey(ConsoleState& lab, ConsoleKind kind, KeyStroke key, char typed) {
     typeKeyTyping(lab, kind, key, typed == 0 ? std::string_view{} : std::string_view(&typed, 1));
 }
 
-void typeText(Lab& lab, ConsoleKind kind, std::string_view text) {
+void typeText(ConsoleState& lab, ConsoleKind kind, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
@@ -435,13 +435,7 @@ void typeText(Lab& lab, ConsoleKind kind, std::string_view text) {
     }
 }
 
-void lineTimerTick(Lab& lab, ConsoleKind kind) {
-    lab.shell().stopTimer(lineTimer(kind));
-    const auto& session = lab.sessions[consoleIndex(kind)];
-    if (session) session(lab);
-}
-
-void resetCaption(Lab& lab, ConsoleKind kind) {
+void resetCaption(ConsoleState& lab, ConsoleKind kind) {
     if (kind == ConsoleKind::Host) return;
     const char* lead = kind == ConsoleKind::Router ? "  绝对击键次数 fl=0 ,  相对击键次数 kn=0 "
                                                    : " 绝对击键次数 fl=0 ,  相对击键次数 kn=0 ";

@@ -14,7 +14,7 @@
 
 namespace parlek {
 
-class Lab;
+class ConsoleState;
 
 // Windows virtual-key codes the consoles react to.
 inline constexpr int kKeyBreak = 3;  // what Ctrl+Break reports
@@ -66,7 +66,7 @@ struct ConsoleKeys {
     // empty means the login prompt of the current host.
     std::string hostPrompt;
     // The switch session's password reset, run by Ctrl+Delete (vk 46) and Ctrl+Break (vk 3).
-    std::function<void(Lab&, int vk)> switchPasswordReset;
+    std::function<void(int vk)> switchPasswordReset;
 
     int& wordCounter(ConsoleKind kind) { return kind == ConsoleKind::Host ? hostKn : kn; }
     int& position(ConsoleKind kind) {
@@ -75,16 +75,16 @@ struct ConsoleKeys {
 };
 
 // Key press handler of the router and switch boxes: "?" starts the help timer.
-void Memo1KeyDown(Lab& lab, ConsoleKind kind, int vk, Mods mods);
+void Memo1KeyDown(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods);
 // Key release handler of all three boxes; the box has already applied the key's edit.
-void Memo1KeyUp(Lab& lab, ConsoleKind kind, int vk, Mods mods);
+void Memo1KeyUp(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods);
 
 // One key as a single-line-at-the-end text box and its handlers see it: key press,
 // the box's own edit, key release. The edit: `typed` (or a blank for Space) is
 // inserted unless Ctrl or Alt is held; Enter inserts CR LF; Backspace without Ctrl or
 // Alt removes the last character, a whole CR LF or a whole UTF-8 sequence; every other
 // key edits nothing.
-void pressKey(Lab& lab, ConsoleKind kind, int vk, Mods mods, char typed = 0);
+void pressKey(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods, char typed = 0);
 
 struct KeyStroke {
     int vk = 0;
@@ -97,17 +97,15 @@ KeyStroke keyForChar(char c);
 // "Shift+", "Alt+" (case-insensitive); nothing for an unknown name.
 std::optional<KeyStroke> keyByName(std::string_view name);
 // A key as a keyboard gives it: pressKey, then the release of each held modifier key.
-void typeKey(Lab& lab, ConsoleKind kind, KeyStroke key, char typed = 0);
+void typeKey(ConsoleState& lab, ConsoleKind kind, KeyStroke key, char typed = 0);
 // Types text key by key with typeKey; a UTF-8 sequence is one key (vk 0), control
 // characters are skipped.
-void typeText(Lab& lab, ConsoleKind kind, std::string_view text);
+void typeText(ConsoleState& lab, ConsoleKind kind, std::string_view text);
 
 TimerId lineTimer(ConsoleKind kind);
 // Timer3 of the router and switch consoles (the host console has none).
 TimerId helpTimer(ConsoleKind kind);
-// Timer1 tick: stops the line timer and runs the kind's session, if any.
-void lineTimerTick(Lab& lab, ConsoleKind kind);
 // Caption a router or switch session shows after it has processed a line.
-void resetCaption(Lab& lab, ConsoleKind kind);
+void resetCaption(ConsoleState& lab, ConsoleKind kind);
 
 }  // namespace parlek

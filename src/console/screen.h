@@ -22,6 +22,9 @@ class Screen {
     void enter() { text_.append(kBreak); }
     // A message or display line: on a line of its own, the caret after it.
     void appendLine(std::string_view s);
+    void appendLines(const std::vector<std::string>& lines) {
+        for (const std::string& l : lines) appendLine(l);
+    }
 
     // Lines split at CR LF; an empty last line after a final break is not counted.
     int lineCount() const;

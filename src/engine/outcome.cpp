@@ -5,17 +5,13 @@
 
 #include "engine/lookups.h"
 #include "engine/reachability.h"
-#include "model/lab.h"
+#include "engine/engine_state.h"
 #include "model/naming.h"
 #include "model/text.h"
 
 namespace parlek {
 
 namespace {
-
-void appendAll(Screen& screen, std::initializer_list<std::string> lines) {
-    for (const auto& l : lines) screen.appendLine(l);
-}
 
 // The device a typed name stands for, from its first and third letters; empty if none.
 std::string deviceOfName(std::string_view name) {
@@ -62,7 +58,7 @@ namespace {
 
 // Reachability, remote-login and password checks of a target address; `device` is
 // the address's owner unless the caller names it. Empty when the login is granted.
-std::string checkAddress(Lab& lab, const std::string& address, std::string& device) {
+std::string checkAddress(EngineState& lab, const std::string& address, std::string& device) {
     if (!pcping(lab, address)) return "no";
     if (device.empty()) {
         std::string found;
@@ -78,82 +74,79 @@ std::string checkAddress(Lab& lab, const std::string& address, std::string& devi
     return {};
 }
 
-std::string grant(Lab& lab, const std::string& target) {
-    const std::string device = deviceOfName(target);
-    if (!device.empty()) lab.openDevice(device);
-    return "yes" + target;
+TelnetAnswer grant(const std::string& target) {
+    return {"yes" + target, deviceOfName(target)};
 }
 
 }  // namespace
 
-void yesno(Lab& lab, bool reachable, std::string_view target) {
-    if (lab.activeKind == ConsoleKind::Host) return;
-    Screen& screen = lab.screen(lab.activeKind);
+std::vector<std::string> yesno(bool reachable, std::string_view target) {
     const std::string t(target);
-    screen.appendLine("PING" + t + ": 56 data bytes, press CTRL_C to break");
+    std::vector<std::string> out{"PING" + t + ": 56 data bytes, press CTRL_C to break"};
     if (reachable) {
         static constexpr std::array<const char*, 5> times{"31", "31", "32", "32", "31"};
         for (const char* ms : times) {
-            screen.appendLine("Reply from " + t + "bytes 56 Sequence=0 ttl=255 time = " + ms +
-                              " ms");
+            out.push_back("Reply from " + t + "bytes 56 Sequence=0 ttl=255 time = " + ms + " ms");
         }
-        appendAll(screen, {"--- " + t + " ping statistics ---", "5 packets transmitted",
-                           "5 packets received", "0.00% packet loss",
-                           "round-trip min/avg/max = 31/31/32 ms"});
+        out.insert(out.end(), {"--- " + t + " ping statistics ---", "5 packets transmitted",
+                               "5 packets received", "0.00% packet loss",
+                               "round-trip min/avg/max = 31/31/32 ms"});
     } else {
         for (char seq = '0'; seq <= '4'; ++seq) {
-            screen.appendLine(std::string("From icmp Sequence=") + seq +
-                              " Destination Host Unreachable");
+            out.push_back(std::string("From icmp Sequence=") + seq +
+                          " Destination Host Unreachable");
         }
-        appendAll(screen, {"--- " + t + " ping statistics ---", "5 packets transmitted",
-                           "0 packets received", "100% packet loss"});
+        out.insert(out.end(), {"--- " + t + " ping statistics ---", "5 packets transmitted",
+                               "0 packets received", "100% packet loss"});
     }
-    screen.appendLine("");
+    out.emplace_back();
+    return out;
 }
 
-void hostYesno(Lab& lab, bool reachable) {
-    Screen& screen = lab.screen(ConsoleKind::Host);
+std::vector<std::string> hostYesno(const EngineState& lab, bool reachable) {
     const std::string& source = lab.search.sourceAddress;
     const auto blank = source.find(' ');
     const std::string a = blank == std::string::npos ? source : source.substr(0, blank);
+    std::vector<std::string> out;
     if (reachable) {
         for (const char* time : {"0.207", "0.100", "0.96", "0.96"}) {
-            screen.appendLine("64 bytes from " + a + ": icmp_seq=1 ttl=128 time=" + time + " ms");
+            out.push_back("64 bytes from " + a + ": icmp_seq=1 ttl=128 time=" + time + " ms");
         }
-        appendAll(screen, {"", "4packets transmitted, 4 received, 0% loss, time 2000ms"});
+        out.insert(out.end(), {"", "4packets transmitted, 4 received, 0% loss, time 2000ms"});
     } else {
         for (int i = 0; i < 4; ++i) {
-            screen.appendLine("From " + a + " icmp_seq=1 Destination Host Unreachable");
+            out.push_back("From " + a + " icmp_seq=1 Destination Host Unreachable");
         }
-        appendAll(screen, {"", "4packets transmitted, 0 received, 100% loss, time 2000ms"});
+        out.insert(out.end(), {"", "4packets transmitted, 0 received, 100% loss, time 2000ms"});
     }
-    screen.appendLine("");
+    out.emplace_back();
+    return out;
 }
 
-std::string telnet(Lab& lab, std::string_view text, TelnetCall call) {
+TelnetAnswer telnet(EngineState& lab, std::string_view text, TelnetCall call) {
     std::string target(text);
     if (const auto p = text.find("telnet"); p != std::string_view::npos) {
         target = p + 7 <= text.size() ? std::string(text.substr(p + 7, 15)) : std::string();
     }
-    if (call == TelnetCall::PasswordAccepted) return grant(lab, target);
+    if (call == TelnetCall::PasswordAccepted) return grant(target);
 
     const bool addressForm = !target.empty() && target[0] >= '1' && target[0] <= '9' &&
                              target.find('.') != std::string::npos;
     if (addressForm) {
         std::string device;
         std::string refused = checkAddress(lab, target, device);
-        if (!refused.empty()) return refused;
-        return grant(lab, device);
+        if (!refused.empty()) return {refused, {}};
+        return grant(device);
     }
     // A typed device name must earn the same checks as its address would.
     const std::string device = deviceOfName(target);
-    if (device.empty()) return "yes" + target;
+    if (device.empty()) return {"yes" + target, {}};
     const std::string address = firstAddress(lab.store(), device);
-    if (address.empty()) return "no";
+    if (address.empty()) return {"no", {}};
     std::string named = device;
     std::string refused = checkAddress(lab, address, named);
-    if (!refused.empty()) return refused;
-    return grant(lab, target);
+    if (!refused.empty()) return {refused, {}};
+    return grant(target);
 }
 
 }  // namespace parlek

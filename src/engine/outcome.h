@@ -3,31 +3,47 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace parlek {
 
-class Lab;
+class EngineState;
 class Store;
 
 // The first address of a device in the order the owner search probes its keys; empty
 // when it has none.
 std::string firstAddress(const Store& store, const std::string& device);
 
-// Router/switch ping transcript, appended to the console of the active kind
-// (nothing when the host console is active).
-void yesno(Lab& lab, bool reachable, std::string_view target);
+// Router/switch ping transcript, one line each.
+std::vector<std::string> yesno(bool reachable, std::string_view target);
 
 // Host ping transcript; it names the host's own address, as the search left it.
-void hostYesno(Lab& lab, bool reachable);
+std::vector<std::string> hostYesno(const EngineState& lab, bool reachable);
 
 enum class TelnetCall {
     Typed,             // a line holding "telnet", or a name typed at a console
     PasswordAccepted,  // the caller checked the vty password of this device
 };
 
-// "no" (unreachable), "nolog" (remote login not enabled), a device name (its vty
-// password is needed; also kept as lab.telnetTarget), or "yes" + target when the
-// connection is granted; then the target device's console is opened.
-std::string telnet(Lab& lab, std::string_view text, TelnetCall call = TelnetCall::Typed);
+struct TelnetAnswer {
+    // "no" (unreachable), "nolog" (remote login not enabled), a device name (its vty
+    // password is needed; also kept as lab.telnetTarget), or "yes" + target when the
+    // connection is granted.
+    std::string result;
+    // The device whose console a granted connection opens; empty for none.
+    std::string open;
+};
+TelnetAnswer telnet(EngineState& lab, std::string_view text, TelnetCall call = TelnetCall::Typed);
+
+// telnet, then the granted device's console opened through the caller's context,
+// which the engine does not know.
+template <class Context>
+std::string telnetAndOpen(Context& lab, std::string_view text,
+                          TelnetCall call = TelnetCall::Typed) {
+    TelnetAnswer answer = telnet(lab, text, call);
+    if (!answer.open.empty()) lab.openDevice(answer.open);
+    return std::move(answer.result);
+}
 
 }  // namespace parlek

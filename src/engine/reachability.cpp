@@ -7,7 +7,7 @@
 #include "engine/filters.h"
 #include "engine/lookups.h"
 #include "engine/search_internal.h"
-#include "model/lab.h"
+#include "engine/engine_state.h"
 #include "model/text.h"
 
 namespace parlek {
@@ -38,7 +38,7 @@ std::string cableText(const Cable& c) {
 // The same-network part of pcping: phases A to H, handing over to the routed search.
 class Reach {
   public:
-    explicit Reach(Lab& lab) : lab_(lab), s_(lab.search), probe_(lab.store()) {}
+    explicit Reach(EngineState& lab) : lab_(lab), s_(lab.search), probe_(lab.store()) {}
 
     bool run(std::string_view target);
 
@@ -66,7 +66,7 @@ class Reach {
     bool routerCableFails(const Cable& c, std::string_view v);
     bool routerPortDown(std::string_view port);
 
-    Lab& lab_;
+    EngineState& lab_;
     SearchState& s_;
     Probe probe_;
     std::string target_;
@@ -480,7 +480,7 @@ bool Reach::run(std::string_view target) {
 
 }  // namespace
 
-bool pcping(Lab& lab, std::string_view target) {
+bool pcping(EngineState& lab, std::string_view target) {
     Reach reach(lab);
     return reach.run(target);
 }

@@ -5,10 +5,10 @@
 
 namespace parlek {
 
-class Lab;
+class EngineState;
 
 // Can the current device of the active console kind reach the target? Leaves the
 // search state (with the reason for the answer) in lab.search; never writes the store.
-bool pcping(Lab& lab, std::string_view target);
+bool pcping(EngineState& lab, std::string_view target);
 
 }  // namespace parlek

@@ -1,7 +1,7 @@
 #include "engine/route_pass.h"
 
 #include "engine/lookups.h"
-#include "model/lab.h"
+#include "engine/engine_state.h"
 #include "model/naming.h"
 #include "model/store.h"
 #include "model/text.h"
@@ -199,7 +199,7 @@ void computeRoutes(Store& store, int iterations) {
     RoutePass(store).run(iterations);
 }
 
-void Timer2Timer(Lab& lab) {
+void Timer2Timer(EngineState& lab) {
     lab.shell().stopTimer(TimerId::RoutePass);
     computeRoutes(lab.store());
 }

@@ -6,12 +6,12 @@
 
 namespace parlek {
 
-class Lab;
+class EngineState;
 class Store;
 
 // The route-computation timer's tick: stops the timer, deletes every "route" key and
 // runs the five propagation iterations, all in one store batch.
-void Timer2Timer(Lab& lab);
+void Timer2Timer(EngineState& lab);
 
 // Propagation iterations of one pass: enough for the longest chain of six routers.
 inline constexpr int kRouteIterations = 5;

@@ -5,7 +5,7 @@
 #include "engine/filters.h"
 #include "engine/lookups.h"
 #include "engine/search_internal.h"
-#include "model/lab.h"
+#include "engine/engine_state.h"
 #include "model/text.h"
 
 namespace parlek {
@@ -55,7 +55,7 @@ enum class Weight { None, NoRoute, Skip, Interface, Blocked };
 
 class Walker {
   public:
-    Walker(Lab& lab, search::Owners& owners)
+    Walker(EngineState& lab, search::Owners& owners)
         : lab_(lab), s_(lab.search), probe_(lab.store()), owners_(owners) {}
 
     bool ipcomp(std::string_view a, std::string_view t);
@@ -78,7 +78,7 @@ class Walker {
     void note(Weight w, std::string_view code, std::string reason);
     std::string linkProblem(std::string_view a, std::string_view b);
 
-    Lab& lab_;
+    EngineState& lab_;
     SearchState& s_;
     Probe probe_;
     search::Owners& owners_;
@@ -451,7 +451,7 @@ std::string describeDenial(const Store& store, std::string_view router, std::str
     return text + " 没有匹配的规则，默认动作（firewall default 不是 permit）拒绝了" + what;
 }
 
-bool findipExplained(Lab& lab, Owners& owners, std::string_view router, std::string& code,
+bool findipExplained(EngineState& lab, Owners& owners, std::string_view router, std::string& code,
                      std::string& reason) {
     Walker w(lab, owners);
     if (w.findip(router)) {
@@ -464,25 +464,25 @@ bool findipExplained(Lab& lab, Owners& owners, std::string_view router, std::str
     return false;
 }
 
-bool routedSearch(Lab& lab, Owners& owners) {
+bool routedSearch(EngineState& lab, Owners& owners) {
     Walker w(lab, owners);
     return w.run();
 }
 
 }  // namespace search
 
-bool routedSearch(Lab& lab) {
+bool routedSearch(EngineState& lab) {
     search::Owners owners;
     return search::routedSearch(lab, owners);
 }
 
-bool findip(Lab& lab, std::string_view router) {
+bool findip(EngineState& lab, std::string_view router) {
     search::Owners owners;
     Walker w(lab, owners);
     return w.findip(router);
 }
 
-bool ipcomp(Lab& lab, std::string_view addressText, std::string_view target) {
+bool ipcomp(EngineState& lab, std::string_view addressText, std::string_view target) {
     search::Owners owners;
     Walker w(lab, owners);
     return w.ipcomp(addressText, target);

@@ -5,15 +5,15 @@
 
 namespace parlek {
 
-class Lab;
+class EngineState;
 
 // Phase I of the search, on the state the earlier phases left in lab.search.
-bool routedSearch(Lab& lab);
+bool routedSearch(EngineState& lab);
 
 // One of the router's usable interfaces leads to the ping target.
-bool findip(Lab& lab, std::string_view router);
+bool findip(EngineState& lab, std::string_view router);
 
 // This interface address leads to the target.
-bool ipcomp(Lab& lab, std::string_view addressText, std::string_view target);
+bool ipcomp(EngineState& lab, std::string_view addressText, std::string_view target);
 
 }  // namespace parlek

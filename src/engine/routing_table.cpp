@@ -2,7 +2,6 @@
 
 #include "engine/lookups.h"
 #include "engine/validation.h"
-#include "model/lab.h"
 #include "model/store.h"
 #include "model/text.h"
 
@@ -122,11 +121,6 @@ std::vector<std::string> routingTable(const Store& store, std::string_view route
     });
     lines.emplace_back();
     return lines;
-}
-
-void shiprou(Lab& lab) {
-    for (const std::string& line : routingTable(lab.store(), lab.currentRouter))
-        lab.screen(ConsoleKind::Router).appendLine(line);
 }
 
 std::string metric(const Store& store, std::string_view entry) {

@@ -7,14 +7,10 @@
 
 namespace parlek {
 
-class Lab;
 class Store;
 
 // The lines of the table of one router.
 std::vector<std::string> routingTable(const Store& store, std::string_view router);
-
-// Appends the current router's table to the router console.
-void shiprou(Lab& lab);
 
 // "1" when the next hop's router is connected to the destination network, "2" when
 // not, "x" when the next hop belongs to nobody.

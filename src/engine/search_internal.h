@@ -11,7 +11,7 @@
 
 namespace parlek {
 
-class Lab;
+class EngineState;
 
 namespace search {
 
@@ -250,11 +250,11 @@ std::string describeDenial(const Store& store, std::string_view router, std::str
 
 // findip with its reason: on true, the interface that leads to the target; on false,
 // the last obstacle met at an interface of the destination network (empty code: none).
-bool findipExplained(Lab& lab, Owners& owners, std::string_view router, std::string& code,
+bool findipExplained(EngineState& lab, Owners& owners, std::string_view router, std::string& code,
                      std::string& reason);
 
 // Phase I sharing the owner lookups of the earlier phases.
-bool routedSearch(Lab& lab, Owners& owners);
+bool routedSearch(EngineState& lab, Owners& owners);
 
 }  // namespace search
 }  // namespace parlek

@@ -9,9 +9,8 @@
 #include "engine/outcome.h"
 #include "engine/reachability.h"
 #include "engine/validation.h"
-#include "model/lab.h"
+#include "host/host_state.h"
 #include "model/text.h"
-#include "workspace/overlays.h"
 
 namespace parlek {
 
@@ -68,23 +67,28 @@ struct Line {
     std::string password;
 };
 
-Line takeLine(const Lab& lab, std::string_view text) {
+Line takeLine(const HostContext& lab, std::string_view text) {
     return {lab.currentHost, trim(text), rootPrompt(lab.currentHost), loginPrompt(lab.currentHost),
             hostPassword(lab)};
 }
 
 // What a row leaves for the end of the step.
 struct Next {
+    Next(std::string p, bool printed = true, bool gone = false)
+        : prompt(std::move(p)), print(printed), closed(gone) {}
     std::string prompt;
     bool print = true;    // false when telnet put another host's transcript on the screen
     bool closed = false;  // shutdown: the window is gone, nothing printed or saved
+    // A new address for the host's canvas label ("A M").
+    std::string labelHost;
+    std::string labelAddress;
 };
 
-Screen& screenOf(Lab& lab) {
+Screen& screenOf(HostContext& lab) {
     return lab.screen(kHost);
 }
 
-Next say(Lab& lab, std::string_view message, std::string prompt) {
+Next say(HostContext& lab, std::string_view message, std::string prompt) {
     screenOf(lab).appendLine(message);
     return {std::move(prompt)};
 }
@@ -98,14 +102,14 @@ std::string gwKey(const Line& l) {
 
 // A granted telnet ("yes" + target). After a host target the window shows that host's
 // transcript, whose own prompt becomes the one the history returns to.
-Next granted(Lab& lab, const Line& l, std::string_view target) {
+Next granted(HostContext& lab, const Line& l, std::string_view target) {
     if (!namesHost(target)) return {l.prompt};
     const bool loggedIn = contains(screenOf(lab).lastLine(), "#");
     return {loggedIn ? rootPrompt(lab.currentHost) : loginPrompt(lab.currentHost), false};
 }
 
-Next actTelnet(Lab& lab, const Line& l) {
-    const std::string result = telnet(lab, l.text);
+Next actTelnet(HostContext& lab, const Line& l) {
+    const std::string result = telnetAndOpen(lab, l.text);
     if (!result.empty() && result[0] == 'y') {
         const std::string target = result.substr(std::min<std::size_t>(3, result.size()));
         lab.telnetTarget = target.substr(0, 3);
@@ -117,53 +121,55 @@ Next actTelnet(Lab& lab, const Line& l) {
     return {result + " vty password: "};
 }
 
-Next actVtyPassword(Lab& lab, const Line& l) {
+Next actVtyPassword(HostContext& lab, const Line& l) {
     if (textAfter(l.text, ":", 2) != lab.store().get(lab.telnetTarget, "vty-passwd")) {
         return say(lab, "password error!", l.prompt);
     }
-    const std::string result = telnet(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
+    const std::string result = telnetAndOpen(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
     return granted(lab, l,
                    std::string_view(result).substr(std::min<std::size_t>(3, result.size())));
 }
 
-Next actLogout(Lab& lab, const Line& l) {
+Next actLogout(HostContext& lab, const Line& l) {
     return say(lab, "", l.login);
 }
 
-Next actUser(Lab&, const Line&) {
+Next actUser(HostContext&, const Line&) {
     return {"password: "};
 }
 
-Next actPassword(Lab&, const Line& l) {
+Next actPassword(HostContext&, const Line& l) {
     return {l.prompt};
 }
 
 // The transcript goes so that the next opening starts at the login banner again.
-Next actShutdown(Lab& lab, const Line& l) {
+Next actShutdown(HostContext& lab, const Line& l) {
     lab.shell().closeConsole(kHost);
     lab.console(kHost).visible = false;
     if (std::string* saved = lab.transcript(l.host)) saved->clear();
     return {l.login, false, true};
 }
 
-Next actInterfaceDown(Lab& lab, const Line& l) {
+Next actInterfaceDown(HostContext& lab, const Line& l) {
     lab.store().write(l.host, ipKey(l), "");
     return {l.prompt};
 }
 
 // ifconfig eth0 A netmask M: stored as "A M".
-Next actSetAddress(Lab& lab, const Line& l) {
+Next actSetAddress(HostContext& lab, const Line& l) {
     const std::string rest = textAfter(l.text, "eth0", 5);
     const std::string mask = textAfter(rest, "k", 2);
     const auto blank = rest.find(' ');
     const std::string address = blank == std::string::npos ? "" : rest.substr(0, blank);
     const std::string stored = blank == std::string::npos ? mask : address + " " + mask;
     lab.store().write(l.host, ipKey(l), stored);
-    lkip(lab, l.host, address + " " + mask);
-    return {l.prompt};
+    Next next(l.prompt);
+    next.labelHost = l.host;
+    next.labelAddress = address + " " + mask;
+    return next;
 }
 
-Next actShowAddress(Lab& lab, const Line& l) {
+Next actShowAddress(HostContext& lab, const Line& l) {
     Screen& screen = screenOf(lab);
     const std::string value = lab.store().read(l.host, ipKey(l));
     screen.appendLine("");
@@ -180,18 +186,18 @@ Next actShowAddress(Lab& lab, const Line& l) {
     return {l.prompt};
 }
 
-Next actAddGateway(Lab& lab, const Line& l) {
+Next actAddGateway(HostContext& lab, const Line& l) {
     const std::string address = textAfter(l.text, "gw", 3);
     if (!address.empty() && gw(lab, address)) lab.store().write(l.host, gwKey(l), address);
     return {l.prompt};
 }
 
-Next actDeleteGateway(Lab& lab, const Line& l) {
+Next actDeleteGateway(HostContext& lab, const Line& l) {
     lab.store().remove(l.host, gwKey(l));
     return {l.prompt};
 }
 
-Next actShowGateway(Lab& lab, const Line& l) {
+Next actShowGateway(HostContext& lab, const Line& l) {
     Screen& screen = screenOf(lab);
     screen.appendLine("");
     screen.appendLine("default gateway: " + lab.store().read(l.host, gwKey(l)));
@@ -199,12 +205,13 @@ Next actShowGateway(Lab& lab, const Line& l) {
     return {l.prompt};
 }
 
-Next actPing(Lab& lab, const Line& l) {
-    hostYesno(lab, pcping(lab, textAfter(l.text, "g", 2)));
+Next actPing(HostContext& lab, const Line& l) {
+    const bool reachable = pcping(lab, textAfter(l.text, "g", 2));
+    screenOf(lab).appendLines(hostYesno(lab, reachable));
     return {l.prompt};
 }
 
-Next actLoginHint(Lab& lab, const Line& l) {
+Next actLoginHint(HostContext& lab, const Line& l) {
     Screen& screen = screenOf(lab);
     screen.appendLine("");
     screen.appendLine("user is root and password is " + l.password);
@@ -212,19 +219,19 @@ Next actLoginHint(Lab& lab, const Line& l) {
     return {l.login};
 }
 
-Next actHelp(Lab& lab, const Line& l) {
+Next actHelp(HostContext& lab, const Line& l) {
     for (std::string_view text : kCommandHelp) screenOf(lab).appendLine(text);
     return {l.prompt};
 }
 
-Next actUnknown(Lab& lab, const Line& l) {
+Next actUnknown(HostContext& lab, const Line& l) {
     return say(lab, "?", contains(l.text, "#") ? l.prompt : l.login);
 }
 
 struct Row {
     std::string_view example;
     bool (*matches)(const Line&);
-    Next (*act)(Lab&, const Line&);
+    Next (*act)(HostContext&, const Line&);
 };
 
 constexpr std::array<Row, kHostRows> kRows{{
@@ -286,11 +293,11 @@ std::size_t rowFor(const Line& l) {
 
 }  // namespace
 
-std::string hostPassword(const Lab& lab) {
+std::string hostPassword(const HostContext& lab) {
     return lab.settings.get("host_password", "qvenk");
 }
 
-bool gw(Lab& lab, std::string_view address) {
+bool gw(HostContext& lab, std::string_view address) {
     Screen& screen = screenOf(lab);
     if (contains(address, " ")) {
         screen.appendLine("?");
@@ -324,15 +331,11 @@ const std::array<std::string_view, kHostRows>& hostRowExamples() {
     return examples;
 }
 
-int hostRow(const Lab& lab, std::string_view line) {
+int hostRow(const HostContext& lab, std::string_view line) {
     return static_cast<int>(rowFor(takeLine(lab, line))) + 1;
 }
 
-void installHostSession(Lab& lab) {
-    lab.sessions[static_cast<size_t>(ConsoleKind::Host)] = hostLine;
-}
-
-void hostLine(Lab& lab) {
+LineOutcome hostLine(HostContext& lab) {
     lab.keys.fl[consoleIndex(kHost)] = 0;
     lab.shell().stopTimer(lineTimer(kHost));
     Screen& screen = screenOf(lab);
@@ -342,11 +345,13 @@ void hostLine(Lab& lab) {
 
     const Next next = kRows[rowFor(l)].act(lab, l);
     lab.keys.hostPrompt = next.prompt;
-    if (next.closed) return;
+    if (next.closed) return LineOutcome::untouched();
     if (next.print) screen.insert(next.prompt);
     // The window may show another host now (telnet); its transcript takes the screen.
-    if (std::string* saved = lab.transcript(lab.currentHost)) *saved = screen.text();
-    refreshSummary(lab);
+    LineOutcome outcome;
+    outcome.labelHost = next.labelHost;
+    outcome.labelAddress = next.labelAddress;
+    return outcome;
 }
 
 }  // namespace parlek

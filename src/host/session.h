@@ -7,24 +7,23 @@
 
 namespace parlek {
 
-class Lab;
+class HostContext;
+struct LineOutcome;
 
-// Makes this session the host console's line processor.
-void installHostSession(Lab& lab);
 // The line timer's tick (`Timer1Timer` of the host console).
-void hostLine(Lab& lab);
+LineOutcome hostLine(HostContext& lab);
 
 // The gateway check of `route add`: prints why G cannot be the current host's gateway.
-bool gw(Lab& lab, std::string_view address);
+bool gw(HostContext& lab, std::string_view address);
 
 // Root's password: the setting "host_password" of parlek.conf.
-std::string hostPassword(const Lab& lab);
+std::string hostPassword(const HostContext& lab);
 
 // The command table of the host console, in the order its rows are tried. Each row
 // has an example line of host PCA (default password) that reaches it.
 inline constexpr std::size_t kHostRows = 16;
 const std::array<std::string_view, kHostRows>& hostRowExamples();
 // 1-based number of the row that decides a trimmed line of the current host.
-int hostRow(const Lab& lab, std::string_view line);
+int hostRow(const HostContext& lab, std::string_view line);
 
 }  // namespace parlek

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "model/file_ops.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/text.h"
-#include "workspace/headless_shell.h"
+#include "lab/headless_shell.h"
 #include "workspace/lab_files.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 #ifndef PARLEK_SOURCE_REFERENCE
 #define PARLEK_SOURCE_REFERENCE ""

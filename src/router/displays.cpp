@@ -1,8 +1,9 @@
+#include "engine/routing_table.h"
 #include "router/displays.h"
 
 #include <array>
 
-#include "model/lab.h"
+#include "router/router_state.h"
 #include "model/store.h"
 #include "model/text.h"
 
@@ -157,7 +158,7 @@ std::string_view charAt(std::string_view s, std::size_t i) {
     return i < s.size() ? s.substr(i, 1) : std::string_view{};
 }
 
-void printLines(Lab& lab, const std::vector<std::string>& lines) {
+void printLines(RouterContext& lab, const std::vector<std::string>& lines) {
     Screen& screen = lab.screen(ConsoleKind::Router);
     for (const auto& line : lines) screen.appendLine(line);
     lab.routerSession.displayMarker = true;
@@ -317,56 +318,61 @@ const std::vector<std::string>& versionBanner() {
     return banner;
 }
 
-void shrun(Lab& lab) {
+void shrun(RouterContext& lab) {
     printLines(lab, currentConfiguration(lab.store(), lab.currentRouter));
 }
 
-void shsta(Lab& lab) {
+void shsta(RouterContext& lab) {
     // The working file must be bound again whatever happens in between.
     struct BindBack {
-        Lab& lab;
+        RouterContext& lab;
         ~BindBack() { lab.store().bind(lab.filePath("sim.ini")); }
     } bindBack{lab};
     lab.store().bind(lab.filePath("sims.ini"));
     shrun(lab);
 }
 
-void shaccess(Lab& lab) {
+void shiprou(RouterContext& lab) {
+    for (const std::string& line : routingTable(lab.store(), lab.currentRouter))
+        lab.screen(ConsoleKind::Router).appendLine(line);
+}
+
+void shaccess(RouterContext& lab) {
     printLines(lab, packetFilters(lab.store(), lab.currentRouter));
 }
 
-void shcdp(Lab& lab) {
+void shcdp(RouterContext& lab) {
     printLines(lab, cdpNeighbours(lab.store(), lab.currentRouter));
 }
 
-void shintf0(Lab& lab) {
+void shintf0(RouterContext& lab) {
     printLines(lab, interfaceDisplay(lab.store(), lab.currentRouter, "f0"));
 }
 
-void shintf1(Lab& lab) {
+void shintf1(RouterContext& lab) {
     printLines(lab, interfaceDisplay(lab.store(), lab.currentRouter, "f1"));
 }
 
-void shints0(Lab& lab) {
+void shints0(RouterContext& lab) {
     printLines(lab, interfaceDisplay(lab.store(), lab.currentRouter, "s0"));
 }
 
-void shints1(Lab& lab) {
+void shints1(RouterContext& lab) {
     printLines(lab, interfaceDisplay(lab.store(), lab.currentRouter, "s1"));
 }
 
-void showInterfaces(Lab& lab) {
+void showInterfaces(RouterContext& lab) {
     shintf0(lab);
     shintf1(lab);
     shints0(lab);
     shints1(lab);
 }
 
-void showVersion(Lab& lab) {
+void showVersion(RouterContext& lab) {
     printLines(lab, versionBanner());
 }
 
-void showPool(Lab& lab) {
+void showPool(RouterContext& lab) {
     printLines(lab, {std::string(lab.store().get("vlan", "pool"))});
 }
 

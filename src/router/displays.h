@@ -8,28 +8,30 @@
 
 namespace parlek {
 
-class Lab;
+class RouterContext;
 class Store;
 
 // Current configuration (`display current-configuration`).
-void shrun(Lab& lab);
+void shrun(RouterContext& lab);
 // Saved configuration: the same display read from sims.ini.
-void shsta(Lab& lab);
+void shsta(RouterContext& lab);
 // Packet filters (`display acl`).
-void shaccess(Lab& lab);
+void shaccess(RouterContext& lab);
+// Appends the current router's routing table to the router console.
+void shiprou(RouterContext& lab);
 // CDP neighbours (`display cdp`).
-void shcdp(Lab& lab);
+void shcdp(RouterContext& lab);
 // One interface each (`display interface ethernet 0` ...).
-void shintf0(Lab& lab);
-void shintf1(Lab& lab);
-void shints0(Lab& lab);
-void shints1(Lab& lab);
+void shintf0(RouterContext& lab);
+void shintf1(RouterContext& lab);
+void shints0(RouterContext& lab);
+void shints1(RouterContext& lab);
 // All four interfaces in port order (`display interface`).
-void showInterfaces(Lab& lab);
+void showInterfaces(RouterContext& lab);
 // The version banner (`display version`).
-void showVersion(Lab& lab);
+void showVersion(RouterContext& lab);
 // The lab's NAT address pool, one line.
-void showPool(Lab& lab);
+void showPool(RouterContext& lab);
 
 // The texts behind the displays, one entry per console line.
 std::vector<std::string> currentConfiguration(const Store& store, std::string_view router);

@@ -6,7 +6,7 @@
 #include "engine/outcome.h"
 #include "engine/reachability.h"
 #include "engine/validation.h"
-#include "model/lab.h"
+#include "router/router_state.h"
 #include "model/text.h"
 
 namespace parlek {
@@ -60,7 +60,7 @@ bool digitsValue(std::string_view s, long long& value) {
 
 // One line being interpreted, with access to the current router's keys.
 struct Command {
-    Lab& lab;
+    RouterContext& lab;
     Line line;
 
     const std::string& router() const { return lab.currentRouter; }
@@ -196,7 +196,8 @@ std::string superAnswer(Command& c) {
 
 std::string ping(Command& c) {
     const std::string target(mid(c.line, c.line.find("ping") + 5));
-    yesno(c.lab, pcping(c.lab, target), target);
+    const bool reachable = pcping(c.lab, target);
+    printPingOnActive(c.lab, yesno(reachable, target));
     return c.prompt();
 }
 
@@ -813,7 +814,7 @@ std::string_view intoExample(int row) {
     return row >= 1 && row <= kRowCount ? kRows[row - 1].example : std::string_view{};
 }
 
-std::string into(Lab& lab, std::string_view line) {
+std::string into(RouterContext& lab, std::string_view line) {
     if (refused(line)) return std::string(line);
     if (startsRoutePass(line)) lab.startRouteTimer();
     Command c{lab, line};

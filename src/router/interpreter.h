@@ -6,12 +6,12 @@
 
 namespace parlek {
 
-class Lab;
+class RouterContext;
 
 // Takes an entered line (prompt included, trimmed) of the current router and returns
 // what the session prints next: a prompt, a dialogue marker, " protocol ?", or the
 // line itself when the command is not recognised.
-std::string into(Lab& lab, std::string_view line);
+std::string into(RouterContext& lab, std::string_view line);
 
 // The row of the ordered command list that decides a line, numbered from 1 as the
 // command table counts; a line the pre-check refuses gets the last row (not recognised).

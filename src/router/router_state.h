@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "console/console_state.h"
+#include "engine/engine_state.h"
+
 namespace parlek {
 
 struct RouterState {
@@ -15,6 +18,25 @@ struct RouterState {
     std::string romMask;
     std::string romTftpServer;
     std::string romTftpFile;
+};
+
+// What the router session keeps between lines and timer ticks (one value per run).
+struct RouterSession {
+    // Set by a display to say that output was produced; cleared at the start of a line.
+    bool displayMarker = false;
+    // Progress marks still to print, and whether the progress timer is running.
+    int progressCount = 0;
+    bool progressRunning = false;
+};
+
+// The router console's slice of a run: what its session and interpreter may touch.
+class RouterContext : public virtual ConsoleState, public virtual EngineState {
+  public:
+    RouterState router;
+    RouterSession routerSession;
+
+  protected:
+    RouterContext() = default;
 };
 
 }  // namespace parlek

@@ -7,11 +7,10 @@
 #include "engine/outcome.h"
 #include "engine/reachability.h"
 #include "engine/routing_table.h"
-#include "model/lab.h"
+#include "router/router_state.h"
 #include "model/text.h"
 #include "router/displays.h"
 #include "router/interpreter.h"
-#include "workspace/overlays.h"
 
 namespace parlek {
 
@@ -97,32 +96,32 @@ bool startsWith(std::string_view s, std::string_view head) {
     return s.substr(0, head.size()) == head;
 }
 
-std::string userPrompt(const Lab& lab) {
+std::string userPrompt(const RouterContext& lab) {
     return "<" + lab.promptName + ">";
 }
 
-std::string systemPrompt(const Lab& lab) {
+std::string systemPrompt(const RouterContext& lab) {
     return "[" + lab.promptName + "]";
 }
 
-Screen& routerScreen(Lab& lab) {
+Screen& routerScreen(RouterContext& lab) {
     return lab.screen(ConsoleKind::Router);
 }
 
 // Downloads need the router's console port cabled to a host.
-bool consoleCabled(const Lab& lab) {
+bool consoleCabled(const RouterContext& lab) {
     const std::string& r = lab.currentRouter;
     return startsWith(lab.store().get(r, r + "console to"), "PC");
 }
 
-void startProgress(Lab& lab, int marks) {
+void startProgress(RouterContext& lab, int marks) {
     lab.routerSession.progressCount = marks;
     lab.routerSession.progressRunning = true;
     lab.shell().startTimer(TimerId::Download, kFirstMarkMs);
 }
 
 // Steps of the boot menu; true when the line was one of its answers.
-bool bootMenuLine(Lab& lab, const std::string& line) {
+bool bootMenuLine(RouterContext& lab, const std::string& line) {
     Screen& screen = routerScreen(lab);
     const BootSlices& boot = bootSlices();
     constexpr std::string_view passwordPrompt = "BootRom password:";
@@ -169,10 +168,10 @@ struct TelnetStep {
     std::string printed;   // the new prompt line, if any
 };
 
-TelnetStep telnetDialogue(Lab& lab, const std::string& line) {
+TelnetStep telnetDialogue(RouterContext& lab, const std::string& line) {
     TelnetStep step;
     step.handled = true;
-    const std::string answer = telnet(lab, line);
+    const std::string answer = telnetAndOpen(lab, line);
     if (startsWith(answer, "yes")) {
         step.opened = true;
         return step;
@@ -189,13 +188,13 @@ TelnetStep telnetDialogue(Lab& lab, const std::string& line) {
     return step;
 }
 
-TelnetStep passwordAnswer(Lab& lab, const std::string& line) {
+TelnetStep passwordAnswer(RouterContext& lab, const std::string& line) {
     TelnetStep step;
     const std::size_t from = line.find(':') + 2;
     const std::string typed = from <= line.size() ? line.substr(from) : std::string();
     // A wrong password is left to the interpreter, which answers "?".
     if (typed == lab.store().get(lab.telnetTarget, "vty-passwd")) {
-        telnet(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
+        telnetAndOpen(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
         step.handled = true;
         step.opened = true;
     }
@@ -205,7 +204,7 @@ TelnetStep passwordAnswer(Lab& lab, const std::string& line) {
 // Display dispatch: the first row whose texts all occur in the line is served.
 struct DisplayRow {
     std::array<std::string_view, 3> texts;
-    void (*show)(Lab&);
+    void (*show)(RouterContext&);
 };
 constexpr std::array<DisplayRow, 12> kDisplayRows{{
     {{" ip ro"}, shiprou},
@@ -222,7 +221,7 @@ constexpr std::array<DisplayRow, 12> kDisplayRows{{
     {{" int"}, showInterfaces},
 }};
 
-void displayLine(Lab& lab, const std::string& line) {
+void displayLine(RouterContext& lab, const std::string& line) {
     // Displays answer only behind a bracketed prompt.
     if (!contains(line, "]dis")) return;
     for (const DisplayRow& row : kDisplayRows) {
@@ -236,7 +235,7 @@ void displayLine(Lab& lab, const std::string& line) {
 }
 
 // The TFTP download of the system view: host PCA is the lab's only TFTP server.
-void tftpCheck(Lab& lab) {
+void tftpCheck(RouterContext& lab) {
     const std::string& server = lab.router.romTftpServer;
     const std::string pca = lab.store().read("PCA", "PCA ip", "11 1");
     if (beforeBlank(pca) == server && pcping(lab, server)) {
@@ -247,7 +246,7 @@ void tftpCheck(Lab& lab) {
     }
 }
 
-void romCopyCheck(Lab& lab) {
+void romCopyCheck(RouterContext& lab) {
     Screen& screen = routerScreen(lab);
     if (consoleCabled(lab)) {
         screen.appendLine("");
@@ -259,7 +258,7 @@ void romCopyCheck(Lab& lab) {
     screen.insert("rommon>");
 }
 
-void romDownloadCheck(Lab& lab) {
+void romDownloadCheck(RouterContext& lab) {
     Screen& screen = routerScreen(lab);
     const RouterState& rom = lab.router;
     const Store& store = lab.store();
@@ -280,7 +279,7 @@ void romDownloadCheck(Lab& lab) {
     screen.insert("rommon>");
 }
 
-void reboot(Lab& lab) {
+void reboot(RouterContext& lab) {
     Screen& screen = routerScreen(lab);
     screen.clear();
     screen.appendLine("Press Ctrl-B to enter updata IOS or BootRom ");
@@ -289,7 +288,7 @@ void reboot(Lab& lab) {
     lab.keys.promptTail[consoleIndex(ConsoleKind::Router)] = ">";
 }
 
-void updatePromptTail(Lab& lab, std::string_view printed) {
+void updatePromptTail(RouterContext& lab, std::string_view printed) {
     std::string& tail = lab.keys.promptTail[consoleIndex(ConsoleKind::Router)];
     if (contains(printed, "]")) tail = "]";
     if (contains(printed, ">")) tail = ">";
@@ -309,7 +308,7 @@ std::string_view bootDownloadNotice() {
     return bootSlices().notice;
 }
 
-std::string routerResult(Lab& lab, std::string_view line, std::string result) {
+std::string routerResult(RouterContext& lab, std::string_view line, std::string result) {
     Screen& screen = routerScreen(lab);
     const std::size_t length = line.size();
     if (result == line && posOf(line, '>') != length && posOf(line, ']') != length) {
@@ -334,11 +333,7 @@ std::string routerResult(Lab& lab, std::string_view line, std::string result) {
     return result;
 }
 
-void installRouterSession(Lab& lab) {
-    lab.sessions[static_cast<std::size_t>(ConsoleKind::Router)] = routerLine;
-}
-
-void routerLine(Lab& lab) {
+LineOutcome routerLine(RouterContext& lab) {
     lab.shell().stopTimer(TimerId::RouterLine);
     RouterSession& session = lab.routerSession;
     // A line entered during a download delays the next mark, as a timer whose
@@ -349,7 +344,7 @@ void routerLine(Lab& lab) {
     lab.historyBase = screen.lineCount();
     std::string line = trim(screen.lastLine());
     Store::Batch batch(lab.store());
-    if (bootMenuLine(lab, line)) return;
+    if (bootMenuLine(lab, line)) return LineOutcome::untouched();
 
     TelnetStep step;
     if (contains(line, "]telnet ")) {
@@ -370,12 +365,10 @@ void routerLine(Lab& lab) {
         routerResult(lab, line, into(lab, line));
     }
 
-    if (std::string* transcript = lab.transcript(lab.currentRouter)) *transcript = screen.text();
-    refreshSummary(lab);
-    if (!step.opened) resetCaption(lab, ConsoleKind::Router);
+    return LineOutcome::saved(!step.opened);
 }
 
-void routerProgressTick(Lab& lab) {
+void routerProgressTick(RouterContext& lab) {
     RouterSession& session = lab.routerSession;
     Screen& screen = routerScreen(lab);
     if (session.progressCount > 0) {

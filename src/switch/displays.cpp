@@ -4,7 +4,7 @@
 
 #include "console/screen.h"
 #include "engine/lookups.h"
-#include "model/lab.h"
+#include "switch/switch_state.h"
 #include "model/text.h"
 #include "switch/vlan.h"
 
@@ -195,7 +195,7 @@ std::string vlanRow(const Store& store, std::string_view sw, std::string entry) 
     return entry + "      " + name + "  " + "Active" + "  " + ports;
 }
 
-void appendLines(Lab& lab, const std::vector<std::string>& lines) {
+void appendLines(SwitchContext& lab, const std::vector<std::string>& lines) {
     Screen& screen = lab.screen(ConsoleKind::Switch);
     for (const std::string& line : lines) screen.appendLine(line);
 }
@@ -276,21 +276,21 @@ std::vector<std::string> vtpSettings(const Store& store, std::string_view sw) {
 
 namespace sw {
 
-void shrun(Lab& lab) {
+void shrun(SwitchContext& lab) {
     appendLines(lab, runningConfiguration(lab.store(), lab.currentSwitch));
 }
 
-void shsta(Lab& lab) {
+void shsta(SwitchContext& lab) {
     // The store goes back to sim.ini whatever happens while the saved file is read.
     BoundTo saved(lab.store(), lab.filePath("sims.ini"), lab.filePath("sim.ini"));
     shrun(lab);
 }
 
-void shvln(Lab& lab) {
+void shvln(SwitchContext& lab) {
     appendLines(lab, vlanTable(lab.store(), lab.currentSwitch));
 }
 
-void shvtp(Lab& lab) {
+void shvtp(SwitchContext& lab) {
     appendLines(lab, vtpSettings(lab.store(), lab.currentSwitch));
 }
 

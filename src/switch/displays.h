@@ -9,7 +9,7 @@
 
 namespace parlek {
 
-class Lab;
+class SwitchContext;
 class Store;
 
 // The key of the RADIUS local server in the running-configuration template.
@@ -29,13 +29,13 @@ std::vector<std::string> vtpSettings(const Store& store, std::string_view sw);
 namespace sw {
 
 // display current-configuration
-void shrun(Lab& lab);
+void shrun(SwitchContext& lab);
 // display saved-configuration: shrun with the store bound to sims.ini meanwhile.
-void shsta(Lab& lab);
+void shsta(SwitchContext& lab);
 // display vlan
-void shvln(Lab& lab);
+void shvln(SwitchContext& lab);
 // display vtp
-void shvtp(Lab& lab);
+void shvtp(SwitchContext& lab);
 
 }  // namespace sw
 

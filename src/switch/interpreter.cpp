@@ -7,7 +7,7 @@
 #include "engine/outcome.h"
 #include "engine/reachability.h"
 #include "engine/validation.h"
-#include "model/lab.h"
+#include "switch/switch_state.h"
 #include "model/text.h"
 #include "switch/vlan.h"
 
@@ -47,7 +47,7 @@ std::string beforeFirstBlank(const std::string& s) {
 
 // What a command acts on: the line, the current switch S and the current interface K.
 struct Command {
-    Lab& lab;
+    SwitchContext& lab;
     Line line;
     std::string sw;
     Store& store;
@@ -123,7 +123,8 @@ Result reboot(Command&) {
 
 Result ping(Command& c) {
     const std::string target = kl(c.line);
-    yesno(c.lab, pcping(c.lab, target), target);
+    const bool reachable = pcping(c.lab, target);
+    printPingOnActive(c.lab, yesno(reachable, target));
     return std::nullopt;
 }
 
@@ -581,7 +582,7 @@ std::string linePrompt(std::string_view line) {
     return std::string(line.substr(0, static_cast<std::size_t>(pos(line, "]") + pos(line, ">"))));
 }
 
-std::string swto(Lab& lab, std::string_view line) {
+std::string swto(SwitchContext& lab, std::string_view line) {
     const int row = swtoRow(line);
     if (row < 0) return std::string(line);
     Store::Batch batch(lab.store());

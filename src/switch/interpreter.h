@@ -6,12 +6,12 @@
 
 namespace parlek {
 
-class Lab;
+class SwitchContext;
 
 // Takes an entered line (prompt included, trimmed) of the current switch and returns
 // what the session prints next: a prompt, "password:", "new" (reboot), the TFTP
 // prompt, or the line itself when the command is not recognised.
-std::string swto(Lab& lab, std::string_view line);
+std::string swto(SwitchContext& lab, std::string_view line);
 
 // Index of the first command test that holds for the line (0-based, in the tests'
 // order; the last row takes anything), or -1 when the line is refused before any test

@@ -4,11 +4,10 @@
 
 #include "console/line_discipline.h"
 #include "engine/outcome.h"
-#include "model/lab.h"
+#include "switch/switch_state.h"
 #include "model/text.h"
 #include "switch/displays.h"
 #include "switch/interpreter.h"
-#include "workspace/overlays.h"
 
 namespace parlek {
 
@@ -16,12 +15,12 @@ namespace {
 
 constexpr ConsoleKind kSwitch = ConsoleKind::Switch;
 
-std::string& promptTail(Lab& lab) {
+std::string& promptTail(SwitchContext& lab) {
     return lab.keys.promptTail[consoleIndex(kSwitch)];
 }
 
 // The display commands, served in this order; "dis" may stand anywhere in the line.
-bool display(Lab& lab, const std::string& line) {
+bool display(SwitchContext& lab, const std::string& line) {
     if (!contains(line, "dis")) return false;
     Screen& screen = lab.screen(kSwitch);
     if (contains(line, " cur")) {
@@ -44,9 +43,9 @@ bool display(Lab& lab, const std::string& line) {
 }
 
 // "]telnet " lines. Returns true when a console was opened.
-bool telnetDialogue(Lab& lab, const std::string& line, std::string& printed) {
+bool telnetDialogue(SwitchContext& lab, const std::string& line, std::string& printed) {
     Screen& screen = lab.screen(kSwitch);
-    const std::string result = telnet(lab, line);
+    const std::string result = telnetAndOpen(lab, line);
     lab.telnetTarget = result;
     if (result.rfind("yes", 0) == 0) return true;
     if (result == "nolog" || result == "no") {
@@ -60,17 +59,17 @@ bool telnetDialogue(Lab& lab, const std::string& line, std::string& printed) {
 }
 
 // The vty password typed after "NAME vty password: ".
-bool passwordAccepted(Lab& lab, const std::string& line) {
+bool passwordAccepted(SwitchContext& lab, const std::string& line) {
     const auto colon = line.find(':');
     const std::string typed = colon != std::string::npos && colon + 2 <= line.size()
                                   ? line.substr(colon + 2)
                                   : std::string();
     if (typed != lab.store().get(lab.telnetTarget, "vty-passwd")) return false;
-    telnet(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
+    telnetAndOpen(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
     return true;
 }
 
-void passwordReset(Lab& lab, int vk) {
+void passwordReset(SwitchContext& lab, int vk) {
     lab.keys.fl[consoleIndex(kSwitch)] = 0;
     Screen& screen = lab.screen(kSwitch);
     screen.clear();
@@ -87,12 +86,11 @@ void passwordReset(Lab& lab, int vk) {
 
 }  // namespace
 
-void installSwitchSession(Lab& lab) {
-    lab.sessions[static_cast<std::size_t>(ConsoleKind::Switch)] = switchLine;
-    lab.keys.switchPasswordReset = [](Lab& l, int vk) { passwordReset(l, vk); };
+void installSwitchSession(SwitchContext& lab) {
+    lab.keys.switchPasswordReset = [&lab](int vk) { passwordReset(lab, vk); };
 }
 
-void switchLine(Lab& lab) {
+LineOutcome switchLine(SwitchContext& lab) {
     lab.shell().stopTimer(lineTimer(kSwitch));
     Screen& screen = lab.screen(kSwitch);
     lab.historyBase = screen.lineCount();
@@ -110,7 +108,7 @@ void switchLine(Lab& lab) {
         opened = true;
     } else if (!contains(line, "vty password: ") && display(lab, line)) {
         // A display leaves the transcript, the summary and the caption as they are.
-        return;
+        return LineOutcome::untouched();
     }
 
     if (!answered && !line.empty()) {
@@ -138,9 +136,7 @@ void switchLine(Lab& lab) {
     }
 
     // A telnet to another switch has rebound this window: the save goes to that switch.
-    if (std::string* transcript = lab.transcript(lab.currentSwitch)) *transcript = screen.text();
-    refreshSummary(lab);
-    if (!opened) resetCaption(lab, kSwitch);
+    return LineOutcome::saved(!opened);
 }
 
 }  // namespace parlek

@@ -3,11 +3,12 @@
 
 namespace parlek {
 
-class Lab;
+class SwitchContext;
+struct LineOutcome;
 
-// Makes this session the switch console's line processor (and password-reset keys).
-void installSwitchSession(Lab& lab);
+// Gives the console keys the switch's password reset (Ctrl+Delete, Ctrl+Break).
+void installSwitchSession(SwitchContext& lab);
 // The line timer's tick (`Timer1Timer` of the switch console).
-void switchLine(Lab& lab);
+LineOutcome switchLine(SwitchContext& lab);
 
 }  // namespace parlek

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "console/console_state.h"
+#include "engine/engine_state.h"
+
 namespace parlek {
 
 struct SwitchState {
@@ -11,6 +14,16 @@ struct SwitchState {
     std::string currentInterface;
     // The VLAN id taken from the last VLAN command.
     std::string vlanId;
+};
+
+
+// The switch console's slice of a run.
+class SwitchContext : public virtual ConsoleState, public virtual EngineState {
+  public:
+    SwitchState switchState;
+
+  protected:
+    SwitchContext() = default;
 };
 
 }  // namespace parlek

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/naming.h"
 #include "ui/main_window.h"
 #include "workspace/cabling.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "console/line_discipline.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "ui/key_map.h"
 #include "ui/main_window.h"
 #include "workspace/canvas.h"

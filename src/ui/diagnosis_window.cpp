@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "ui/main_window.h"
 #include "workspace/diagnosis.h"
 

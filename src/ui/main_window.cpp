@@ -24,7 +24,7 @@
 #include "classroom/submission.h"
 #include "classroom/summaries.h"
 #include "classroom/teacher_link.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "workspace/lab_files.h"
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
@@ -32,7 +32,7 @@
 #include "ui/diagnosis_window.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 namespace parlek {
 
@@ -441,7 +441,7 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 
-void Tmain::run(void (*command)(Lab&)) {
+void Tmain::run(const std::function<void(Lab&)>& command) {
     command(lab_);
     refresh();
 }

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <array>
+#include <functional>
 #include <map>
 
 #include "model/shell.h"
@@ -93,7 +94,7 @@ private:
     void buildMenus();
     void buildToolBar();
     QAction* item(QMenu* menu, const char* name, const QString& caption, void (Tmain::*slot)());
-    void run(void (*command)(Lab&));
+    void run(const std::function<void(Lab&)>& command);
     void datagramsArrived();
     void showReport();
 

@@ -4,11 +4,11 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/text.h"
 #include "ui/smb_copy.h"
 #include "ui/main_window.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 namespace parlek {
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "classroom/self_test.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "reference/command_reference.h"
 #include "reference/experiments.h"
 #include "reference/texts.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <climits>
 
-#include "model/lab.h"
+#include "workspace/workspace_state.h"
 #include "model/naming.h"
 #include "model/text.h"
 #include "workspace/overlays.h"
@@ -105,7 +105,7 @@ std::string zonePort(std::string_view device, int x, int y) {
     return {};
 }
 
-bool clickPort(Lab& lab, std::string_view portId) {
+bool clickPort(WorkspaceContext& lab, std::string_view portId) {
     Canvas& c = lab.canvas;
     Item* it = c.item(portId);
     if (it == nullptr || !it->visible) return false;
@@ -138,7 +138,7 @@ bool clickPort(Lab& lab, std::string_view portId) {
     return true;
 }
 
-bool clickItem(Lab& lab, std::string_view name) {
+bool clickItem(WorkspaceContext& lab, std::string_view name) {
     const Item* it = lab.canvas.item(name);
     if (it == nullptr || !it->visible) return false;
     if (it->kind == ItemKind::Host || it->kind == ItemKind::Cloud) {
@@ -150,7 +150,7 @@ bool clickItem(Lab& lab, std::string_view name) {
     return clickPort(lab, name);
 }
 
-void unplug(Lab& lab, std::string_view device, int x, int y) {
+void unplug(WorkspaceContext& lab, std::string_view device, int x, int y) {
     const std::string port = zonePort(device, x, y);
     if (port.empty()) return;
     Canvas& c = lab.canvas;
@@ -165,17 +165,17 @@ void unplug(Lab& lab, std::string_view device, int x, int y) {
     otherjk(store, value, [&c](const std::string& far) { c.show(far); });
 }
 
-void clearLearnedRoutes(Lab& lab) {
+void clearLearnedRoutes(WorkspaceContext& lab) {
     Store::Batch batch(lab.store());
     for (std::string_view r : kRouters) lab.store().remove(r, "route");
 }
 
-void cloudRightPress(Lab& lab) {
+void cloudRightPress(WorkspaceContext& lab) {
     lab.store().write(kCloud, linkKey(kCloud), "");
     canvasClick(lab);
 }
 
-void rewriteEndpoints(Lab& lab, std::string_view device) {
+void rewriteEndpoints(WorkspaceContext& lab, std::string_view device) {
     const Item* it = lab.canvas.item(device);
     if (it == nullptr) return;
     Store& store = lab.store();
@@ -188,7 +188,7 @@ void rewriteEndpoints(Lab& lab, std::string_view device) {
     }
 }
 
-void drawline(Lab& lab) {
+void drawline(WorkspaceContext& lab) {
     const Store& store = lab.store();
     std::vector<Segment> lines;
     auto drawFrom = [&store, &lines](const std::string& id) {
@@ -216,12 +216,12 @@ void drawline(Lab& lab) {
     lab.startRouteTimer();
 }
 
-void redrawTick(Lab& lab) {
+void redrawTick(WorkspaceContext& lab) {
     drawline(lab);
     lab.canvas.show(kBanner, false);
 }
 
-void startRedraw(Lab& lab) {
+void startRedraw(WorkspaceContext& lab) {
     lab.shell().startTimer(TimerId::Redraw, 50);
 }
 

@@ -9,7 +9,7 @@
 
 namespace parlek {
 
-class Lab;
+class WorkspaceContext;
 
 inline constexpr std::string_view kSameDevice = "接法不对！不能与自己相接!";
 
@@ -24,24 +24,24 @@ std::string zonePort(std::string_view device, int x, int y);
 
 // Click handler of a port image, a host or the cloud (SWAf1Click). False when that
 // image is hidden or cannot take clicks (aux).
-bool clickPort(Lab& lab, std::string_view portId);
+bool clickPort(WorkspaceContext& lab, std::string_view portId);
 // A whole left click as the window delivers it: on a host or the cloud a press,
 // release and click; on a port image only the click.
-bool clickItem(Lab& lab, std::string_view name);
+bool clickItem(WorkspaceContext& lab, std::string_view name);
 
 // The unplug step of a left press at x, y on a router or switch image.
-void unplug(Lab& lab, std::string_view device, int x, int y);
+void unplug(WorkspaceContext& lab, std::string_view device, int x, int y);
 // Every left press on a device or annotation box forgets the learned routes.
-void clearLearnedRoutes(Lab& lab);
+void clearLearnedRoutes(WorkspaceContext& lab);
 // Before the cloud's deletion question: its own link key goes, and a canvas click.
-void cloudRightPress(Lab& lab);
+void cloudRightPress(WorkspaceContext& lab);
 // New endpoints of every port of a router or switch after it was dragged.
-void rewriteEndpoints(Lab& lab, std::string_view device);
+void rewriteEndpoints(WorkspaceContext& lab, std::string_view device);
 
 // Paints every link once, from its marked end; then the route pass follows.
-void drawline(Lab& lab);
+void drawline(WorkspaceContext& lab);
 // Timer1: the one-shot redraw.
-void redrawTick(Lab& lab);
-void startRedraw(Lab& lab);
+void redrawTick(WorkspaceContext& lab);
+void startRedraw(WorkspaceContext& lab);
 
 }  // namespace parlek

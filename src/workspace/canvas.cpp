@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "model/lab.h"
+#include "workspace/workspace_state.h"
 #include "model/naming.h"
 #include "model/text.h"
 #include "workspace/cabling.h"
@@ -119,7 +119,7 @@ void placeCompanions(Canvas& c, const Item& it) {
     }
 }
 
-std::string showFirstHidden(Lab& lab, std::initializer_list<std::string_view> devices) {
+std::string showFirstHidden(WorkspaceContext& lab, std::initializer_list<std::string_view> devices) {
     Canvas& c = lab.canvas;
     c.show(kBanner, false);
     for (std::string_view dev : devices) {
@@ -314,23 +314,23 @@ void Canvas::show(std::string_view name, bool on) {
     if (Item* it = item(name)) it->visible = on;
 }
 
-std::string addRouter(Lab& lab) {
+std::string addRouter(WorkspaceContext& lab) {
     return showFirstHidden(lab, {"ROA", "ROB", "ROC", "ROD", "ROE", "ROF"});
 }
 
-std::string addSwitch(Lab& lab) {
+std::string addSwitch(WorkspaceContext& lab) {
     return showFirstHidden(lab, {"SWA", "SWB", "SWC", "SWD", "SWE", "SWF"});
 }
 
-std::string addL3Switch(Lab& lab) {
+std::string addL3Switch(WorkspaceContext& lab) {
     return showFirstHidden(lab, {"SWE", "SWF"});
 }
 
-std::string addHost(Lab& lab) {
+std::string addHost(WorkspaceContext& lab) {
     return showFirstHidden(lab, {"PCA", "PCB", "PCC", "PCD", "PCE", "PCF", "PCG", "PCH"});
 }
 
-std::string addCloud(Lab& lab) {
+std::string addCloud(WorkspaceContext& lab) {
     Canvas& c = lab.canvas;
     c.show(kBanner, false);
     if (c.visible(kCloud)) return {};
@@ -338,12 +338,12 @@ std::string addCloud(Lab& lab) {
     return std::string(kCloud);
 }
 
-void addAll(Lab& lab) {
+void addAll(WorkspaceContext& lab) {
     for (Item& it : lab.canvas.items) it.visible = true;
     lab.canvas.show(kBanner, false);
 }
 
-bool pressItem(Lab& lab, std::string_view name, int x, int y, MouseButton button) {
+bool pressItem(WorkspaceContext& lab, std::string_view name, int x, int y, MouseButton button) {
     Canvas& c = lab.canvas;
     const Item* it = pressable(c, name);
     if (it == nullptr) return false;
@@ -364,11 +364,11 @@ bool pressItem(Lab& lab, std::string_view name, int x, int y, MouseButton button
     return true;
 }
 
-void moveItem(Lab& lab, std::string_view name, int x, int y) {
+void moveItem(WorkspaceContext& lab, std::string_view name, int x, int y) {
     if (lab.canvas.dragging) MoveDevice(lab, name, x, y);
 }
 
-void MoveDevice(Lab& lab, std::string_view name, int x, int y) {
+void MoveDevice(WorkspaceContext& lab, std::string_view name, int x, int y) {
     Canvas& c = lab.canvas;
     if (pressable(c, name) == nullptr) return;
     Item& it = *c.item(name);
@@ -378,7 +378,7 @@ void MoveDevice(Lab& lab, std::string_view name, int x, int y) {
     placeCompanions(c, it);
 }
 
-bool releaseItem(Lab& lab, std::string_view name) {
+bool releaseItem(WorkspaceContext& lab, std::string_view name) {
     Canvas& c = lab.canvas;
     const Item* it = pressable(c, name);
     if (it == nullptr) return false;
@@ -390,7 +390,7 @@ bool releaseItem(Lab& lab, std::string_view name) {
     return true;
 }
 
-bool rightPress(Lab& lab, std::string_view name) {
+bool rightPress(WorkspaceContext& lab, std::string_view name) {
     if (pressable(lab.canvas, name) == nullptr) return false;
     if (name == kCloud) cloudRightPress(lab);
     if (!lab.shell().confirm(std::string(kDeleteQuestion))) return false;
@@ -398,7 +398,7 @@ bool rightPress(Lab& lab, std::string_view name) {
     return true;
 }
 
-void DelDevice(Lab& lab, std::string_view name) {
+void DelDevice(WorkspaceContext& lab, std::string_view name) {
     Canvas& c = lab.canvas;
     Item* it = c.item(name);
     if (it == nullptr) return;
@@ -444,7 +444,7 @@ void DelDevice(Lab& lab, std::string_view name) {
     startRedraw(lab);
 }
 
-void canvasClick(Lab& lab) {
+void canvasClick(WorkspaceContext& lab) {
     Canvas& c = lab.canvas;
     c.pending.clear();
     c.invalidate();
@@ -456,7 +456,7 @@ void menuOpened(Canvas& canvas, std::string_view menu) {
     if (menu == "N1" || menu == "N7") canvas.show(kBanner, false);
 }
 
-void savep(Lab& lab) {
+void savep(WorkspaceContext& lab) {
     Store& store = lab.store();
     Store::Batch batch(store);
     const Canvas& c = lab.canvas;
@@ -474,7 +474,7 @@ void savep(Lab& lab) {
     }
 }
 
-void loadp(Lab& lab) {
+void loadp(WorkspaceContext& lab) {
     Store& store = lab.store();
     Store::Batch batch(store);
     Canvas& c = lab.canvas;

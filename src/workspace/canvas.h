@@ -12,7 +12,7 @@
 
 namespace parlek {
 
-class Lab;
+class WorkspaceContext;
 
 enum class ItemKind {
     Router,
@@ -119,34 +119,34 @@ std::string deviceLabel(std::string_view device);
 std::string addressLabel(std::string_view host);
 
 // Add commands. Each returns the device it showed, or empty (after the message).
-std::string addRouter(Lab& lab);
-std::string addSwitch(Lab& lab);
-std::string addL3Switch(Lab& lab);
-std::string addHost(Lab& lab);
-std::string addCloud(Lab& lab);
-void addAll(Lab& lab);
+std::string addRouter(WorkspaceContext& lab);
+std::string addSwitch(WorkspaceContext& lab);
+std::string addL3Switch(WorkspaceContext& lab);
+std::string addHost(WorkspaceContext& lab);
+std::string addCloud(WorkspaceContext& lab);
+void addAll(WorkspaceContext& lab);
 
 enum class MouseButton { Left, Right };
 
 // Mouse press on a device image, the cloud or an annotation box; x, y relative to the
 // item. False when no such item is shown (the press cannot happen).
-bool pressItem(Lab& lab, std::string_view name, int x, int y,
+bool pressItem(WorkspaceContext& lab, std::string_view name, int x, int y,
                MouseButton button = MouseButton::Left);
 // Mouse move over the pressed item: drags it while the button is held.
-void moveItem(Lab& lab, std::string_view name, int x, int y);
-void MoveDevice(Lab& lab, std::string_view name, int x, int y);
-bool releaseItem(Lab& lab, std::string_view name);
+void moveItem(WorkspaceContext& lab, std::string_view name, int x, int y);
+void MoveDevice(WorkspaceContext& lab, std::string_view name, int x, int y);
+bool releaseItem(WorkspaceContext& lab, std::string_view name);
 // Right press: the deletion confirmation, then DelDevice on OK. True when deleted.
-bool rightPress(Lab& lab, std::string_view name);
-void DelDevice(Lab& lab, std::string_view name);
+bool rightPress(WorkspaceContext& lab, std::string_view name);
+void DelDevice(WorkspaceContext& lab, std::string_view name);
 
 // Click on the empty canvas (FormClick).
-void canvasClick(Lab& lab);
+void canvasClick(WorkspaceContext& lab);
 // Opening a menu of the menu bar; the file and add menus hide the banner.
 void menuOpened(Canvas& canvas, std::string_view menu);
 
 // Layout <-> store (sections "device" and "Edit").
-void savep(Lab& lab);
-void loadp(Lab& lab);
+void savep(WorkspaceContext& lab);
+void loadp(WorkspaceContext& lab);
 
 }  // namespace parlek

@@ -4,7 +4,7 @@
 
 #include "engine/outcome.h"
 #include "engine/reachability.h"
-#include "model/lab.h"
+#include "workspace/workspace_state.h"
 #include "model/naming.h"
 #include "model/text.h"
 #include "workspace/canvas.h"
@@ -42,7 +42,7 @@ bool cableSegment(const Store& store, const std::string& a, const std::string& b
 
 }  // namespace
 
-std::string diagnosisAddress(const Lab& lab, const std::string& target) {
+std::string diagnosisAddress(const WorkspaceContext& lab, const std::string& target) {
     const std::string t = trim(target);
     if (t.empty()) return {};
     if (t[0] >= '0' && t[0] <= '9') return t;
@@ -69,7 +69,7 @@ std::string diagnosisAddress(const Lab& lab, const std::string& target) {
     return {};
 }
 
-Diagnosis diagnose(Lab& lab, const std::string& device, const std::string& target) {
+Diagnosis diagnose(WorkspaceContext& lab, const std::string& device, const std::string& target) {
     Diagnosis d;
     d.device = device;
     d.target = target;
@@ -110,7 +110,7 @@ Diagnosis diagnose(Lab& lab, const std::string& device, const std::string& targe
     return d;
 }
 
-void clearDiagnosis(Lab& lab) {
+void clearDiagnosis(WorkspaceContext& lab) {
     lab.canvas.highlightItems.clear();
     lab.canvas.highlightLines.clear();
 }

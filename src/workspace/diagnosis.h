@@ -7,7 +7,7 @@
 
 namespace parlek {
 
-class Lab;
+class WorkspaceContext;
 
 struct Diagnosis {
     std::string device;   // the device pinging
@@ -20,14 +20,14 @@ struct Diagnosis {
 
 // The address a target stands for: an address as typed, the address of a port
 // (sub-interfaces when the port has none), or a device's first address.
-std::string diagnosisAddress(const Lab& lab, const std::string& target);
+std::string diagnosisAddress(const WorkspaceContext& lab, const std::string& target);
 
 // Runs the search from `device` as a ping from its console would, without changing
 // which devices the consoles show; highlights the path on the canvas.
-Diagnosis diagnose(Lab& lab, const std::string& device, const std::string& target);
+Diagnosis diagnose(WorkspaceContext& lab, const std::string& device, const std::string& target);
 
 // The diagnosis window closed.
-void clearDiagnosis(Lab& lab);
+void clearDiagnosis(WorkspaceContext& lab);
 
 // The answer and the reason as shown to the student.
 std::string diagnosisText(const Diagnosis& d);

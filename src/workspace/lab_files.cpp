@@ -1,19 +1,19 @@
 #include "workspace/lab_files.h"
 
 #include "model/file_ops.h"
-#include "model/lab.h"
+#include "workspace/workspace_state.h"
 #include "model/naming.h"
 #include "model/workstation.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 namespace parlek {
 
 namespace {
 
 // What loading a lab and undoing share after the copy.
-void applyLoadedLayout(Lab& lab) {
+void applyLoadedLayout(WorkspaceContext& lab) {
     loadp(lab);
     lab.resetTranscripts();
     canvasClick(lab);
@@ -40,12 +40,12 @@ void clearDevicePorts(Store& store, std::string_view device) {
 
 }  // namespace
 
-const std::string& thisWorkstation(Lab& lab) {
+const std::string& thisWorkstation(WorkspaceContext& lab) {
     if (lab.workstation.empty()) lab.workstation = workstationId();
     return lab.workstation;
 }
 
-bool saveLabFile(Lab& lab, const std::string& file) {
+bool saveLabFile(WorkspaceContext& lab, const std::string& file) {
     Store& store = lab.store();
     {
         Store::Batch batch(store);
@@ -58,7 +58,7 @@ bool saveLabFile(Lab& lab, const std::string& file) {
     return false;
 }
 
-void N4Click(Lab& lab) {
+void N4Click(WorkspaceContext& lab) {
     savep(lab);
     const std::string file = lab.shell().chooseFile(FileDialog::Save, lab.programDir());
     if (file.empty()) return;
@@ -66,7 +66,7 @@ void N4Click(Lab& lab) {
     canvasClick(lab);
 }
 
-bool loadLabFile(Lab& lab, const std::string& file) {
+bool loadLabFile(WorkspaceContext& lab, const std::string& file) {
     const FileStamp stamp = statFile(file);
     if (stamp.exists && static_cast<unsigned long long>(stamp.size) > kMaxLabFileBytes) {
         lab.shell().message(std::string(kLoadTooLarge) + file);
@@ -82,25 +82,25 @@ bool loadLabFile(Lab& lab, const std::string& file) {
     const std::string stamped = store.read("computer", "id");
     const std::string& here = thisWorkstation(lab);
     if (!stamped.empty() && stamped != here) {
-        lab.classroom.submissionAllowed = false;
+        lab.submissionAllowed = false;
         lab.shell().message(std::string(kForeignLab));
         store.write("computer", here, kForeignMark);
     }
     return true;
 }
 
-void N3Click(Lab& lab) {
+void N3Click(WorkspaceContext& lab) {
     const std::string file = lab.shell().chooseFile(FileDialog::Open, lab.filePath("sy"));
     if (file.empty()) return;
     loadLabFile(lab, file);
 }
 
-void SpeedButton1Click(Lab& lab) {
+void SpeedButton1Click(WorkspaceContext& lab) {
     N3Click(lab);
     if (lab.canvas.summaryVisible) N12Click(lab);
 }
 
-void N5Click(Lab& lab) {
+void N5Click(WorkspaceContext& lab) {
     Store& store = lab.store();
     // Without a snapshot sim.ini stays as it is and only its layout is applied again.
     store.copyFile(lab.filePath("simb.ini"), lab.filePath("sim.ini"));
@@ -108,19 +108,7 @@ void N5Click(Lab& lab) {
     applyLoadedLayout(lab);
 }
 
-void N6Click(Lab& lab) {
-    orderlyExit(lab);
-    // No canvas click here (as closing a console does): it would write the store again.
-    for (ConsoleKind kind : {ConsoleKind::Router, ConsoleKind::Switch, ConsoleKind::Host}) {
-        lab.console(kind).visible = false;
-    }
-    lab.canvas.summaryVisible = false;
-    lab.scoreWindow.visible = false;
-    lab.classroom.exercise.visible = false;
-    lab.classroom.report.visible = false;
-}
-
-void N2Click(Lab& lab) {
+void N2Click(WorkspaceContext& lab) {
     if (!lab.shell().confirm(std::string(kClearViewQuestion))) return;
     Canvas& c = lab.canvas;
     for (Item& it : c.items) it.visible = false;
@@ -131,7 +119,7 @@ void N2Click(Lab& lab) {
     c.show("ToolBar1");
 }
 
-void N16Click(Lab& lab) {
+void N16Click(WorkspaceContext& lab) {
     if (!lab.shell().confirm(std::string(kClearConfigQuestion))) return;
     clrconfig(lab.store());
     N12Click(lab);

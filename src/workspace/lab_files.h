@@ -9,7 +9,7 @@
 
 namespace parlek {
 
-class Lab;
+class WorkspaceContext;
 class Store;
 
 inline constexpr std::string_view kForeignLab =
@@ -26,30 +26,27 @@ inline constexpr std::string_view kLoadTooLarge = "文件太大, 不是实验文
 inline constexpr std::size_t kMaxLabFileBytes = 16 << 20;
 
 // This computer's workstation identifier, looked up once per lab.
-const std::string& thisWorkstation(Lab& lab);
+const std::string& thisWorkstation(WorkspaceContext& lab);
 
 // "保存文件" (N4, toolbar "保存当前图为文件").
-void N4Click(Lab& lab);
+void N4Click(WorkspaceContext& lab);
 // "装入文件" (N3).
-void N3Click(Lab& lab);
+void N3Click(WorkspaceContext& lab);
 // Toolbar "打开一个已有的文件": "装入文件", then the summary refreshed while it is shown.
-void SpeedButton1Click(Lab& lab);
+void SpeedButton1Click(WorkspaceContext& lab);
 // "上次操作" (N5, toolbar "取回上次操作").
-void N5Click(Lab& lab);
-// "退出" (N6, toolbar "关闭系统"): the orderly exit; the core's windows are hidden. The
-// window then closes the main window, which ends the program.
-void N6Click(Lab& lab);
+void N5Click(WorkspaceContext& lab);
 // "清空视图" (N2).
-void N2Click(Lab& lab);
+void N2Click(WorkspaceContext& lab);
 // "清空配置" (N16).
-void N16Click(Lab& lab);
+void N16Click(WorkspaceContext& lab);
 
 // The steps of "保存文件" after the dialog: the workstation stamp when absent, then
 // sim.ini copied to `file`. False (after a message) when the copy failed.
-bool saveLabFile(Lab& lab, const std::string& file);
+bool saveLabFile(WorkspaceContext& lab, const std::string& file);
 // The steps of "装入文件" after the dialog. False (after a message, the lab untouched)
 // when the file cannot be read.
-bool loadLabFile(Lab& lab, const std::string& file);
+bool loadLabFile(WorkspaceContext& lab, const std::string& file);
 
 // Deletes the configuration keys; keeps the cabling, the layout and everything else.
 void clrconfig(Store& store);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/lab.h"
+#include "workspace/workspace_state.h"
 #include "model/naming.h"
 
 namespace parlek {
@@ -29,7 +29,7 @@ std::vector<std::string_view> listItems(std::string_view list) {
 
 }  // namespace
 
-std::string addAnnotation(Lab& lab) {
+std::string addAnnotation(WorkspaceContext& lab) {
     Canvas& c = lab.canvas;
     for (std::string_view box : kAnnotations) {
         if (c.visible(box)) continue;
@@ -90,7 +90,7 @@ void setAnnotationText(Canvas& canvas, std::string_view box, std::string_view te
     }
 }
 
-void hostip(Lab& lab) {
+void hostip(WorkspaceContext& lab) {
     for (std::string_view h : kHosts) {
         if (Item* label = lab.canvas.item(addressLabel(h))) {
             label->text = addressPart(lab.store().get(h, std::string(h) + " ip"));
@@ -98,7 +98,7 @@ void hostip(Lab& lab) {
     }
 }
 
-void lkip(Lab& lab, std::string_view host, std::string_view addressText) {
+void lkip(WorkspaceContext& lab, std::string_view host, std::string_view addressText) {
     if (std::find(kHosts.begin(), kHosts.end(), host) == kHosts.end()) return;
     if (Item* label = lab.canvas.item(addressLabel(host))) {
         label->text = addressPart(addressText);
@@ -116,7 +116,7 @@ void hideHostAddresses(Canvas& canvas) {
     for (std::string_view h : kHosts) canvas.show(addressLabel(h), false);
 }
 
-std::string configurationSummary(const Lab& lab) {
+std::string configurationSummary(const WorkspaceContext& lab) {
     const Store& store = lab.store();
     std::string out;
     auto line = [&out](std::string_view text) {
@@ -191,12 +191,12 @@ std::string configurationSummary(const Lab& lab) {
     return out;
 }
 
-void N12Click(Lab& lab) {
+void N12Click(WorkspaceContext& lab) {
     lab.canvas.summaryText = configurationSummary(lab);
     lab.canvas.summaryVisible = true;
 }
 
-void refreshSummary(Lab& lab) {
+void refreshSummary(WorkspaceContext& lab) {
     if (lab.canvas.summaryVisible) N12Click(lab);
 }
 

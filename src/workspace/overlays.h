@@ -9,7 +9,7 @@
 
 namespace parlek {
 
-class Lab;
+class WorkspaceContext;
 
 // Box order of the annotation commands.
 inline constexpr std::array<std::string_view, 16> kAnnotations{
@@ -23,7 +23,7 @@ inline constexpr int kMaxAnnotationWidth = 10000;
 
 // "添加注释": the first hidden box shows and becomes current. Returns it, or "" when all
 // are shown (after the message).
-std::string addAnnotation(Lab& lab);
+std::string addAnnotation(WorkspaceContext& lab);
 // "注释增长" (+8) and "注释缩短" (-8) on the current annotation.
 void zoom(Canvas& canvas, int delta);
 // "注释底色": the next colour of the cycle; a colour outside the cycle stays.
@@ -35,16 +35,16 @@ void deleteAnnotation(Canvas& canvas);
 void setAnnotationText(Canvas& canvas, std::string_view box, std::string_view text);
 
 // Host address labels.
-void hostip(Lab& lab);
-void lkip(Lab& lab, std::string_view host, std::string_view addressText);
+void hostip(WorkspaceContext& lab);
+void lkip(WorkspaceContext& lab, std::string_view host, std::string_view addressText);
 void showHostAddresses(Canvas& canvas);
 void hideHostAddresses(Canvas& canvas);
 
 // The summary text, lines ending in CR LF.
-std::string configurationSummary(const Lab& lab);
+std::string configurationSummary(const WorkspaceContext& lab);
 // "显示配置信息": fills the summary window and shows it.
-void N12Click(Lab& lab);
+void N12Click(WorkspaceContext& lab);
 // What the consoles call after every line: refreshes the summary while it is open.
-void refreshSummary(Lab& lab);
+void refreshSummary(WorkspaceContext& lab);
 
 }  // namespace parlek

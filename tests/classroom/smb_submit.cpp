@@ -12,11 +12,11 @@
 
 #include "classroom/submission.h"
 #include "classroom/teacher_link.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "teacher/teacher_core.h"
 #include "ui/smb_copy.h"
-#include "workspace/headless_shell.h"
-#include "workspace/startup.h"
+#include "lab/headless_shell.h"
+#include "lab/startup.h"
 
 namespace {
 
@@ -60,6 +60,7 @@ int run(int argc, char** argv) {
     parlek::Lab lab(dir, &shell);
     shell.attach(lab);
     parlek::startRun(lab);
+    parlek::installClassroom(lab);
     shell.settle();
     {
         // Something of a lab, with text beyond ASCII, so the copy has bytes to keep.

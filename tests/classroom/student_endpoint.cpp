@@ -25,9 +25,9 @@
 
 #include "classroom/protocol.h"
 #include "classroom/teacher_link.h"
-#include "model/lab.h"
-#include "workspace/headless_shell.h"
-#include "workspace/startup.h"
+#include "lab/lab.h"
+#include "lab/headless_shell.h"
+#include "lab/startup.h"
 
 namespace {
 
@@ -112,6 +112,7 @@ int run(int argc, char** argv) {
     parlek::Lab lab(dir, &shell);
     shell.attach(lab);
     parlek::startRun(lab);
+    parlek::installClassroom(lab);
     shell.settle();
 
     long datagrams = 0;

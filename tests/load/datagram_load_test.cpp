@@ -19,10 +19,10 @@
 #include "classroom/teacher_link.h"
 #include "console/line_discipline.h"
 #include "model/file_ops.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "test_support.h"
-#include "workspace/headless_shell.h"
-#include "workspace/startup.h"
+#include "lab/headless_shell.h"
+#include "lab/startup.h"
 
 namespace parlek {
 namespace {
@@ -108,6 +108,7 @@ struct Endpoint {
     Endpoint() {
         shell.attach(lab);
         startRun(lab);
+        installClassroom(lab);
         shell.settle();
         lab.openDevice("ROA");
         shell.settle();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
 #include "ui/diagnosis_window.h"
@@ -14,7 +14,7 @@
 #include "ui/qt_shell.h"
 #include "running_program.h"
 #include "workspace/canvas.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 using namespace parlek;
 using parlek::test::isRed;

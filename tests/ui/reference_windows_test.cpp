@@ -10,14 +10,14 @@
 #include <QtTest>
 
 #include "classroom/self_test.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "reference/command_reference.h"
 #include "reference/experiments.h"
 #include "reference/texts.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
 #include "running_program.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 using namespace parlek;
 using parlek::test::isRed;

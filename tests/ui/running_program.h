@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
-#include "workspace/startup.h"
+#include "classroom/teacher_link.h"
+#include "lab/startup.h"
 
 namespace parlek::test {
 
@@ -33,6 +34,7 @@ class RunningProgram {
             return true;
         };
         startRun(*lab_);
+        installClassroom(*lab_);
         main_->show();
     }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "test_support.h"
 
 namespace parlek {

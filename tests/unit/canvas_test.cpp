@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "test_support.h"
 #include "workspace/cabling.h"
 
@@ -113,7 +113,7 @@ TEST(AddCommands, ShowTheFirstHiddenDeviceWithItsCompanions) {
 
 TEST(AddCommands, AllShownGivesTheMessage) {
     struct Case {
-        std::string (*add)(Lab&);
+        std::string (*add)(WorkspaceContext&);
         int devices;
     };
     for (const Case& k :
@@ -296,7 +296,7 @@ TEST(Deleting, RouterReleasesItsPeersAndForgetsItsSection) {
 
 TEST(Deleting, TranscriptAndHiddenItemsByKind) {
     struct Case {
-        std::string (*add)(Lab&);
+        std::string (*add)(WorkspaceContext&);
         std::string device, transcript;
         std::vector<std::string> hidden;
     };

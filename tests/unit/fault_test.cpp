@@ -21,7 +21,8 @@
 #include "test_support.h"
 #include "workspace/canvas.h"
 #include "workspace/lab_files.h"
-#include "workspace/startup.h"
+#include "classroom/teacher_link.h"
+#include "lab/startup.h"
 
 namespace parlek {
 namespace {
@@ -136,6 +137,7 @@ struct RunningLab {
     explicit RunningLab(const std::string& dir) : lab(made(dir), &shell) {
         lab.workstation = "WS-FAULT";
         startRun(lab);
+        installClassroom(lab);
     }
 };
 

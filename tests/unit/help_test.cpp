@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/line_discipline.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "test_support.h"
 
 namespace parlek {

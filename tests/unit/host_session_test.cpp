@@ -2,10 +2,10 @@
 
 #include "console/line_discipline.h"
 #include "host/session.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "test_support.h"
 #include "workspace/canvas.h"
-#include "workspace/headless_shell.h"
+#include "lab/headless_shell.h"
 #include "workspace/overlays.h"
 
 namespace parlek {
@@ -21,7 +21,6 @@ class HostSession : public ::testing::Test {
   protected:
     HostSession() {
         shell.attach(lab());
-        installHostSession(lab());
         f.set({{"PCB", "PCB ip", "10.0.0.3 255.0.0.0"},
                {"ROA", "ROAf0 ip", "10.0.0.1 255.0.0.0"},
                {"ROA", "f0-shutdown", "up"}});

@@ -6,13 +6,13 @@
 #include <set>
 #include <tuple>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "model/workstation.h"
 #include "test_support.h"
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 namespace parlek {
 namespace {
@@ -86,7 +86,7 @@ TEST(LabFiles, SaveMoveLoadBringsTheDeviceBack) {
     EXPECT_EQ(*t.lab.transcript("PCA"), "");
     EXPECT_EQ(t.c.pending, "");  // the canvas click
     EXPECT_TRUE(t.shell.messages.empty());
-    EXPECT_TRUE(t.lab.classroom.submissionAllowed);
+    EXPECT_TRUE(t.lab.submissionAllowed);
 }
 
 TEST(LabFiles, CancelledDialogsChangeNothingButTheWrittenLayout) {
@@ -167,7 +167,7 @@ TEST(LabFiles, ForeignLabIsAcceptedForPracticeOnly) {
     t.load("other.txt");
     EXPECT_EQ(t.shell.messages,
               std::vector<std::string>{"从别的机器拷贝的，不能作为考试提交! 可以做练习用。"});
-    EXPECT_FALSE(t.lab.classroom.submissionAllowed);
+    EXPECT_FALSE(t.lab.submissionAllowed);
     EXPECT_EQ(t.store.get("computer", "id"), "WS-OTHER");
     EXPECT_EQ(t.store.get("computer", kHere), "12345");
     EXPECT_EQ(t.store.get("PCB", "PCB ip"), "10.0.0.3 255.0.0.0");
@@ -185,7 +185,7 @@ TEST(LabFiles, ForeignLabIsAcceptedForPracticeOnly) {
     writeFile(t.file("unstamped.txt"), "[PCC]\nPCC ip=1.1.1.1 255.0.0.0\n");
     t.load("unstamped.txt");
     EXPECT_EQ(t.shell.messages.size(), 2u);
-    EXPECT_FALSE(t.lab.classroom.submissionAllowed);
+    EXPECT_FALSE(t.lab.submissionAllowed);
 }
 
 TEST(LabFiles, UndoWithoutSnapshotReappliesTheCurrentLayout) {
@@ -236,7 +236,7 @@ TEST(LabFiles, ExitKeepsTheSnapshotThatUndoTakesBackInTheNextRun) {
     EXPECT_TRUE(next.canvas.visible("Label1"));
     EXPECT_EQ(next.store().get("PCA", "PCA ip"), "10.0.0.2 255.0.0.0");
     EXPECT_TRUE(shell.messages.empty());  // no workstation check on undo
-    EXPECT_TRUE(next.classroom.submissionAllowed);
+    EXPECT_TRUE(next.submissionAllowed);
 }
 
 TEST(LabFiles, ClearViewHidesEverythingAndDeletesTheStore) {

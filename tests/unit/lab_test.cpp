@@ -1,4 +1,4 @@
-#include "model/lab.h"
+#include "lab/lab.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@ TEST(PingTranscript, RouterReachable) {
     lab.activeKind = ConsoleKind::Router;
     lab.screen(ConsoleKind::Router).insert("<Quidway>ping 10.1.1.2");
     lab.screen(ConsoleKind::Router).enter();
-    yesno(lab, true, "10.1.1.2");
+    printPingOnActive(lab, yesno(true, "10.1.1.2"));
     EXPECT_EQ(lines(lab, ConsoleKind::Router),
               (std::vector<std::string>{
                   "<Quidway>ping 10.1.1.2",
@@ -44,7 +44,7 @@ TEST(PingTranscript, SwitchUnreachableGoesToTheSwitchConsole) {
     LabFixture f;
     Lab& lab = f.lab();
     lab.activeKind = ConsoleKind::Switch;
-    yesno(lab, false, "abc");
+    printPingOnActive(lab, yesno(false, "abc"));
     EXPECT_EQ(lines(lab, ConsoleKind::Switch),
               (std::vector<std::string>{
                   "PINGabc: 56 data bytes, press CTRL_C to break",
@@ -60,7 +60,7 @@ TEST(PingTranscript, SwitchUnreachableGoesToTheSwitchConsole) {
                   "",
               }));
     lab.activeKind = ConsoleKind::Host;
-    yesno(lab, true, "1.1.1.1");
+    printPingOnActive(lab, yesno(true, "1.1.1.1"));
     EXPECT_TRUE(lab.screen(ConsoleKind::Host).text().empty());
 }
 
@@ -68,9 +68,9 @@ TEST(PingTranscript, HostLinesNameTheHostsOwnAddress) {
     LabFixture f;
     Lab& lab = f.lab();
     lab.search.sourceAddress = "10.1.1.5";
-    hostYesno(lab, true);
+    lab.screen(ConsoleKind::Host).appendLines(hostYesno(lab, true));
     lab.search.sourceAddress = "10.1.1.5 255.0.0.0";  // left unreduced by an early answer
-    hostYesno(lab, false);
+    lab.screen(ConsoleKind::Host).appendLines(hostYesno(lab, false));
     EXPECT_EQ(lines(lab, ConsoleKind::Host),
               (std::vector<std::string>{
                   "64 bytes from 10.1.1.5: icmp_seq=1 ttl=128 time=0.207 ms",
@@ -111,55 +111,55 @@ class Telnet : public ::testing::Test {
 };
 
 TEST_F(Telnet, AddressOfARouterWithRemoteLoginOpensItsConsole) {
-    EXPECT_EQ(telnet(f.lab(), "[root@PCA root]# telnet 10.0.0.1"), "yesROA");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "[root@PCA root]# telnet 10.0.0.1"), "yesROA");
     EXPECT_EQ(f.lab().currentRouter, "ROA");
     EXPECT_EQ(shell.shown, std::vector<ConsoleKind>{ConsoleKind::Router});
 }
 
 TEST_F(Telnet, RefusalsAndPasswordRequest) {
-    EXPECT_EQ(telnet(f.lab(), "telnet 10.0.0.9"), "no");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet 10.0.0.9"), "no");
     f.store().remove("ROA", "vty-login");
-    EXPECT_EQ(telnet(f.lab(), "telnet 10.0.0.1"), "nolog");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet 10.0.0.1"), "nolog");
     f.store().write("ROA", "vty-login", "login");
     f.store().write("ROA", "vty-passwd", "secret");
-    EXPECT_EQ(telnet(f.lab(), "telnet 10.0.0.1"), "ROA");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet 10.0.0.1"), "ROA");
     EXPECT_EQ(f.lab().telnetTarget, "ROA");
     EXPECT_TRUE(shell.shown.empty());
-    EXPECT_EQ(telnet(f.lab(), "ROA", TelnetCall::PasswordAccepted), "yesROA");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "ROA", TelnetCall::PasswordAccepted), "yesROA");
     EXPECT_EQ(shell.shown, std::vector<ConsoleKind>{ConsoleKind::Router});
 }
 
 TEST_F(Telnet, HostsNeedNoRemoteLogin) {
-    EXPECT_EQ(telnet(f.lab(), "telnet 10.0.0.3"), "yesPCB");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet 10.0.0.3"), "yesPCB");
     EXPECT_EQ(f.lab().currentHost, "PCB");
 }
 
 TEST_F(Telnet, AddressBeginningWithZeroIsANameThatOpensNothing) {
-    EXPECT_EQ(telnet(f.lab(), "telnet 0.0.0.1"), "yes0.0.0.1");
-    EXPECT_EQ(telnet(f.lab(), "telnet hello"), "yeshello");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet 0.0.0.1"), "yes0.0.0.1");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet hello"), "yeshello");
     EXPECT_TRUE(shell.shown.empty());
 }
 
 // A typed device name passes the same checks its address would.
 TEST_F(Telnet, TypedNameIsCheckedLikeItsAddress) {
-    EXPECT_EQ(telnet(f.lab(), "telnet rob"), "no") << "ROB has no address";
-    EXPECT_EQ(telnet(f.lab(), "telnet roa"), "yesroa");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet rob"), "no") << "ROB has no address";
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet roa"), "yesroa");
     EXPECT_EQ(f.lab().currentRouter, "ROA");
     f.store().write("ROA", "vty-passwd", "secret");
-    EXPECT_EQ(telnet(f.lab(), "telnet roa"), "ROA");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet roa"), "ROA");
     f.store().remove("ROA", "vty-login");
-    EXPECT_EQ(telnet(f.lab(), "telnet ROA"), "nolog");
-    EXPECT_EQ(telnet(f.lab(), "telnet pcb"), "yespcb");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet ROA"), "nolog");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet pcb"), "yespcb");
     EXPECT_EQ(f.lab().currentHost, "PCB");
     f.store().write("ROA", "f0-shutdown", "down");
-    EXPECT_EQ(telnet(f.lab(), "telnet roa"), "no");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet roa"), "no");
 }
 
 TEST_F(Telnet, TargetIsAtMostFifteenCharactersAfterTheWord) {
-    EXPECT_EQ(telnet(f.lab(), "telnet 10.0.0.1 extra words here"), "no")
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet 10.0.0.1 extra words here"), "no")
         << "the target 10.0.0.1 extra is owned by nobody";
-    EXPECT_EQ(telnet(f.lab(), "telnet"), "yes");
-    EXPECT_EQ(telnet(f.lab(), "<Quidway>telnet abcdefghijklmnopq"), "yesabcdefghijklmno");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "telnet"), "yes");
+    EXPECT_EQ(telnetAndOpen(f.lab(), "<Quidway>telnet abcdefghijklmnopq"), "yesabcdefghijklmno");
 }
 
 }  // namespace

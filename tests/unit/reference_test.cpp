@@ -8,14 +8,14 @@
 #include "classroom/self_test.h"
 #include "console/line_discipline.h"
 #include "host/session.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "reference/command_reference.h"
 #include "reference/experiments.h"
 #include "router/interpreter.h"
 #include "switch/interpreter.h"
 #include "test_support.h"
-#include "workspace/headless_shell.h"
-#include "workspace/startup.h"
+#include "lab/headless_shell.h"
+#include "lab/startup.h"
 
 namespace parlek {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "router/displays.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "router/interpreter.h"
 #include "test_support.h"
 

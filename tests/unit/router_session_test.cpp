@@ -8,7 +8,8 @@
 
 #include "console/line_discipline.h"
 #include "engine/routing_table.h"
-#include "model/lab.h"
+#include "lab/lab.h"
+#include "lab/startup.h"
 #include "router/displays.h"
 #include "router/session.h"
 #include "test_support.h"
@@ -37,7 +38,6 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
 class RouterSession : public ::testing::Test {
   protected:
     RouterSession() {
-        installRouterSession(lab());
         lab().openDevice("ROA");
         lab().activate(kRouter);
     }
@@ -49,7 +49,7 @@ class RouterSession : public ::testing::Test {
     void enter(std::string_view typed) {
         typeText(lab(), kRouter, typed);
         typeKey(lab(), kRouter, *keyByName("Enter"));
-        routerLine(lab());
+        lineTimerTick(lab(), kRouter);
     }
     void key(std::string_view name) { typeKey(lab(), kRouter, *keyByName(name)); }
     // Runs the progress timer to its end; returns the marks printed.
@@ -273,7 +273,7 @@ TEST_F(RouterSession, DisplaysAnswerBehindABracketThenShowTheSystemPrompt) {
     };
     for (const Case& c : cases) {
         screen().setText(std::string(c.line) + "\r\n");
-        routerLine(lab());
+        lineTimerTick(lab(), kRouter);
         std::string expected = std::string(c.line) + "\r\n";
         for (const auto& l : c.output) expected += l + "\r\n";
         expected += "[Quidway]";
@@ -284,7 +284,7 @@ TEST_F(RouterSession, DisplaysAnswerBehindABracketThenShowTheSystemPrompt) {
 
 TEST_F(RouterSession, DisplayInTheUserViewIsNoDisplay) {
     screen().setText("<Quidway>display version\r\n");
-    routerLine(lab());
+    lineTimerTick(lab(), kRouter);
     EXPECT_FALSE(lab().routerSession.displayMarker);
     EXPECT_EQ(text(), "<Quidway>display version\r\n?\r\n<Quidway>");
 }
@@ -292,7 +292,7 @@ TEST_F(RouterSession, DisplayInTheUserViewIsNoDisplay) {
 TEST_F(RouterSession, SavedConfigurationIsReadFromTheSavedFileAndTheStoreComesBack) {
     test::writeFile(lab().filePath("sims.ini"), "[ROA]\nhostname:=Saved\n");
     screen().setText("[Quidway]display saved-configuration\r\n");
-    routerLine(lab());
+    lineTimerTick(lab(), kRouter);
     EXPECT_TRUE(contains(text(), "\r\nsysname   Saved\r\n"));
     EXPECT_EQ(f.store().path(), lab().filePath("sim.ini"));
     f.store().write("ROA", "rip", "yes");
@@ -302,7 +302,7 @@ TEST_F(RouterSession, SavedConfigurationIsReadFromTheSavedFileAndTheStoreComesBa
 TEST_F(RouterSession, DirFlashShowsTheImageName) {
     f.set({{"ROA", "falsh", "flash:c2600.bin"}});
     screen().setText("rommon>dir flash:\r\n");
-    routerLine(lab());
+    lineTimerTick(lab(), kRouter);
     EXPECT_EQ(text(), crlf({"rommon>dir flash:", "flash:c2600.bin", "", "rommon>"}));
 }
 

@@ -6,9 +6,9 @@
 
 #include "classroom/grading.h"
 #include "model/encoding.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "test_support.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 namespace parlek {
 namespace {

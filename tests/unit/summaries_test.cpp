@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "test_support.h"
 
 namespace parlek {

@@ -7,8 +7,8 @@
 #include "classroom/protocol.h"
 #include "classroom/submission.h"
 #include "test_support.h"
-#include "workspace/headless_shell.h"
-#include "workspace/startup.h"
+#include "lab/headless_shell.h"
+#include "lab/startup.h"
 
 namespace parlek {
 namespace {
@@ -253,6 +253,7 @@ TEST(Clock, RunsFromStartOnTheClockTimer) {
     Lab lab(dir.path().string(), &shell);
     shell.attach(lab);
     startRun(lab);
+    installClassroom(lab);
     shell.advance(61000);
     EXPECT_EQ(lab.classroom.statusText, std::string(kStartStatusText) + "     working time: 1:1");
 }
@@ -271,7 +272,7 @@ TEST(Submission, RefusedWithoutPermissionOrTeacher) {
     for (const Case& c : cases) {
         LinkFixture t;
         if (c.teacherSeen) t.meetTeacher();
-        t.lab().classroom.submissionAllowed = c.allowed;
+        t.lab().submissionAllowed = c.allowed;
         EXPECT_FALSE(N15Click(t.lab()));
         EXPECT_EQ(t.shell.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(t.f.store().read("成绩", "sum"), "") << "not scored";

@@ -79,7 +79,7 @@ inline void parlek::test::StoreFixture::cable(const std::string& first, const st
     createLink(store_, first, second);
 }
 
-#include "model/lab.h"
+#include "lab/lab.h"
 
 namespace parlek::test {
 

@@ -1,8 +1,8 @@
-#include "workspace/headless_shell.h"
+#include "lab/headless_shell.h"
 
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "workspace/canvas.h"
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
 namespace parlek {
 

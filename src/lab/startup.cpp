@@ -1,16 +1,16 @@
-#include "workspace/startup.h"
+#include "lab/startup.h"
 
-#include "classroom/teacher_link.h"
 #include "console/help.h"
 #include "console/line_discipline.h"
 #include "engine/route_pass.h"
-#include "model/lab.h"
+#include "lab/lab.h"
 #include "host/session.h"
 #include "model/startup.h"
 #include "router/session.h"
 #include "switch/session.h"
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
+#include "workspace/overlays.h"
 
 namespace parlek {
 
@@ -28,9 +28,7 @@ void startRun(Lab& lab) {
     lab.settings.load(lab.filePath("parlek.conf"));
     startStore(lab.store(), lab.programDir());
     lab.resetTranscripts();
-    installRouterSession(lab);
     installSwitchSession(lab);
-    installHostSession(lab);
     lab.shell().startTimer(TimerId::Clock, 1000);
 }
 
@@ -38,6 +36,40 @@ void orderlyExit(Lab& lab) {
     savep(lab);
     lab.store().copyFile(lab.filePath("sim.ini"), lab.filePath("simb.ini"), Durability::Kept);
     lab.store().deleteFile(lab.filePath("sim.ini"));
+}
+
+void N6Click(Lab& lab) {
+    orderlyExit(lab);
+    // No canvas click here (as closing a console does): it would write the store again.
+    for (ConsoleKind kind : {ConsoleKind::Router, ConsoleKind::Switch, ConsoleKind::Host}) {
+        lab.console(kind).visible = false;
+    }
+    lab.canvas.summaryVisible = false;
+    lab.scoreWindow.visible = false;
+    lab.classroom.exercise.visible = false;
+    lab.classroom.report.visible = false;
+}
+
+void lineTimerTick(Lab& lab, ConsoleKind kind) {
+    lab.shell().stopTimer(lineTimer(kind));
+    LineOutcome outcome;
+    switch (kind) {
+        case ConsoleKind::Router:
+            outcome = routerLine(lab);
+            break;
+        case ConsoleKind::Switch:
+            outcome = switchLine(lab);
+            break;
+        case ConsoleKind::Host:
+            outcome = hostLine(lab);
+            break;
+    }
+    if (!outcome.tail) return;
+    if (!outcome.labelHost.empty()) lkip(lab, outcome.labelHost, outcome.labelAddress);
+    // A telnet may have rebound the window: the save goes to the device it shows now.
+    if (std::string* saved = lab.transcript(lab.current(kind))) *saved = lab.screen(kind).text();
+    refreshSummary(lab);
+    if (outcome.resetCaption) resetCaption(lab, kind);
 }
 
 void onTimer(Lab& lab, TimerId id) {
@@ -68,7 +100,7 @@ void onTimer(Lab& lab, TimerId id) {
             routerProgressTick(lab);
             break;
         case TimerId::Clock:
-            Timer4Timer(lab);
+            if (lab.clockTick) lab.clockTick(lab);
             break;
         default:
             break;

@@ -21,6 +21,14 @@ void startRun(Lab& lab);
 // undo snapshot simb.ini, sim.ini deleted.
 void orderlyExit(Lab& lab);
 
+// "退出" (N6, toolbar "关闭系统"): the orderly exit; the core's windows are hidden. The
+// window then closes the main window, which ends the program.
+void N6Click(Lab& lab);
+
+// Timer1 of a console: the kind's session processes the entered line, then the tail
+// every line shares (transcript saved, summary refreshed, caption reset).
+void lineTimerTick(Lab& lab, ConsoleKind kind);
+
 // Routes a timer tick to its handler; each tick runs inside one store batch.
 void onTimer(Lab& lab, TimerId id);
 

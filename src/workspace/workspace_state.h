@@ -1,0 +1,20 @@
+// The workspace's slice of a run: the canvas, and whether this lab may be submitted.
+#pragma once
+
+#include "console/console_state.h"
+#include "engine/engine_state.h"
+#include "workspace/canvas.h"
+
+namespace parlek {
+
+class WorkspaceContext : public virtual ConsoleState, public virtual EngineState {
+  public:
+    Canvas canvas;
+    // Cleared by loading a lab saved on another workstation.
+    bool submissionAllowed = true;
+
+  protected:
+    WorkspaceContext() = default;
+};
+
+}  // namespace parlek
