@@ -6,7 +6,6 @@
 #include "model/workstation.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
-#include "lab/startup.h"
 
 namespace parlek {
 
