@@ -12,11 +12,6 @@ namespace parlek {
 namespace {
 
 // Position counted from 1, 0 when absent.
-int posOf(std::string_view s, char c) {
-    const auto p = s.find(c);
-    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
-}
-
 int length(std::string_view s) {
     return static_cast<int>(s.size());
 }

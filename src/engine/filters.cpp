@@ -16,9 +16,6 @@ constexpr std::string_view kExactMask = "255.255.255.255";
 bool startsWithDigit(std::string_view s) {
     return !s.empty() && s[0] >= '0' && s[0] <= '9';
 }
-bool startsWith(std::string_view s, char c) {
-    return !s.empty() && s[0] == c;
-}
 bool hasBlank(std::string_view s) {
     return contains(s, " ");
 }
@@ -66,11 +63,11 @@ ParsedRule parseRule(std::string_view rule) {
     ParsedRule p;
     p.action = head(rule);
     std::string r = tail(rule);
-    if (startsWith(r, 'h')) r = r.size() > 5 ? r.substr(5, 22) : std::string();
+    if (r.starts_with('h')) r = r.size() > 5 ? r.substr(5, 22) : std::string();
     r = trim(r);
 
-    if (startsWithDigit(r) || startsWith(r, 'a')) {
-        if (startsWith(r, 'a')) {
+    if (startsWithDigit(r) || r.starts_with('a')) {
+        if (r.starts_with('a')) {
             p.source = "any";
         } else if (!hasBlank(r)) {
             p.source = r;
@@ -83,17 +80,17 @@ ParsedRule parseRule(std::string_view rule) {
 
     // The protocol word is read past: a ping matches whatever protocol a rule names.
     r = tail(r);
-    if (startsWith(r, 'h')) r = dropHost(r);
+    if (r.starts_with('h')) r = dropHost(r);
     p.source = head(r);
     r = tail(r);
-    if (p.source != "any" && startsWith(r, '0')) {
+    if (p.source != "any" && r.starts_with('0')) {
         p.sourceWildcard = hasBlank(r) ? head(r) : r;
         r = tail(r);
     }
-    if (startsWith(r, 'h')) r = dropHost(r);
+    if (r.starts_with('h')) r = dropHost(r);
     p.destination = hasBlank(r) ? head(r) : r;
     if (hasBlank(r)) r = tail(r);
-    if (p.destination != "any" && startsWith(r, '0'))
+    if (p.destination != "any" && r.starts_with('0'))
         p.destinationWildcard = hasBlank(r) ? head(r) : r;
     return p;
 }
@@ -164,7 +161,7 @@ bool bacl(std::string_view replySource, std::string_view binding) {
         const std::string r = tail(rule);
         std::string term;
         std::string wildcard(kExactWildcard);
-        if (startsWith(r, 'a')) {
+        if (r.starts_with('a')) {
             term = "any";
         } else if (startsWithDigit(r)) {
             if (!hasBlank(r)) {

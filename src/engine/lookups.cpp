@@ -13,15 +13,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-// Clamped like the consoles' own substring: out of range gives less, never a throw.
-std::string_view mid(std::string_view s, std::size_t pos, std::size_t n) {
-    return pos >= s.size() ? std::string_view{} : s.substr(pos, n);
-}
-
 // Address part of an address text: a value without a blank has none.
 std::string_view addressPart(std::string_view value) {
     return beforeBlank(value);
@@ -54,13 +45,13 @@ std::string classfulMask(std::string_view address) {
 }
 
 bool leadsToHost(std::string_view link) {
-    return startsWith(link, "PC");
+    return link.starts_with("PC");
 }
 bool leadsToSwitch(std::string_view link) {
-    return startsWith(link, "SW");
+    return link.starts_with("SW");
 }
 bool leadsToRouter(std::string_view link) {
-    return startsWith(link, "RO");
+    return link.starts_with("RO");
 }
 
 std::string switchPortName(std::string_view sw, int n) {

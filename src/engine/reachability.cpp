@@ -15,7 +15,6 @@ namespace parlek {
 namespace {
 
 using search::Cable;
-using search::deviceOf;
 using search::isHost;
 using search::isRouter;
 using search::isSwitch;

@@ -21,15 +21,6 @@ constexpr Slot kPassSlots[] = {{"f0", "f0"},  {"f1", "f1"},  {"s0", "s0"},  {"s1
 
 constexpr std::string_view kCabledPorts[] = {"f0", "f1", "s0", "s1"};
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-// Clamped substring: out of range gives less, never a throw.
-std::string_view mid(std::string_view s, std::size_t pos, std::size_t n) {
-    return pos >= s.size() ? std::string_view{} : s.substr(pos, n);
-}
-
 std::string join(std::string_view a, std::string_view b) {
     std::string s;
     s.reserve(a.size() + b.size());
@@ -111,9 +102,9 @@ class RoutePass {
 
     // Adds to routes_ what the neighbour at the far end of `link` offers.
     void readip(std::string_view link) {
-        if (startsWith(link, "PC")) return;
+        if (link.starts_with("PC")) return;
         std::string behindSwitch;
-        if (startsWith(link, "SW")) {
+        if (link.starts_with("SW")) {
             behindSwitch = findro(store_, link);
             if (behindSwitch.empty()) return;
             link = behindSwitch;
@@ -159,7 +150,7 @@ class RoutePass {
         if (contains(announced_, "all")) return true;
         bool found = false;
         forEachEntry(announced_, [&](std::string_view entry) {
-            if (!found && startsWith(address, networkPrefix(entry))) found = true;
+            if (!found && address.starts_with(networkPrefix(entry))) found = true;
         });
         return found;
     }

@@ -13,7 +13,6 @@ namespace parlek {
 namespace {
 
 using search::Cable;
-using search::deviceOf;
 using search::isRouter;
 using search::isSwitch;
 using search::Probe;

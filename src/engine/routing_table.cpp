@@ -2,6 +2,7 @@
 
 #include "engine/lookups.h"
 #include "engine/validation.h"
+#include "model/naming.h"
 #include "model/store.h"
 #include "model/text.h"
 
@@ -23,21 +24,12 @@ constexpr ConnectedRow kConnectedRows[] = {
 constexpr std::string_view kSlots[] = {"f0",  "f1",  "s0",  "s1",  "f0a", "f1a",
                                        "s0a", "s1a", "f0b", "f1b", "s0b", "s1b"};
 
-// Clamped substring: out of range gives less, never a throw.
-std::string_view mid(std::string_view s, std::size_t pos, std::size_t n) {
-    return pos >= s.size() ? std::string_view{} : s.substr(pos, n);
-}
-
-std::string_view deviceOfPort(std::string_view port) {
-    return port.substr(0, 3);
-}
-
 std::string linkOf(const Store& store, std::string_view port) {
-    return store.read(deviceOfPort(port), std::string(port) + " to");
+    return store.read(deviceOf(port), std::string(port) + " to");
 }
 
 bool inService(const Store& store, std::string_view port) {
-    return store.get(deviceOfPort(port), std::string(mid(port, 3, 2)) + "-shutdown") == "up";
+    return store.get(deviceOf(port), std::string(mid(port, 3, 2)) + "-shutdown") == "up";
 }
 
 template <typename F>
@@ -129,7 +121,7 @@ std::string metric(const Store& store, std::string_view entry) {
     const std::string network = netid(entry);
     // An entry without a network identifier is connected to nothing.
     if (network.empty()) return "2";
-    const std::string_view device = deviceOfPort(who);
+    const std::string_view device = deviceOf(who);
     const std::string prefix(device);
     for (std::string_view slot : kSlots) {
         if (netid(store.get(device, prefix + std::string(slot) + " ip")) == network) return "1";

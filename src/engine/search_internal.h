@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "engine/lookups.h"
+#include "model/naming.h"
 #include "model/store.h"
+#include "model/text.h"
 
 namespace parlek {
 
@@ -15,27 +17,14 @@ class EngineState;
 
 namespace search {
 
-inline bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
 inline bool isRouter(std::string_view name) {
-    return startsWith(name, "RO");
+    return name.starts_with("RO");
 }
 inline bool isSwitch(std::string_view name) {
-    return startsWith(name, "SW");
+    return name.starts_with("SW");
 }
 inline bool isHost(std::string_view name) {
-    return startsWith(name, "PC");
-}
-
-// First three characters: the device of a full port name.
-inline std::string_view deviceOf(std::string_view port) {
-    return port.substr(0, 3);
-}
-
-// Clamped substring: out of range gives less, never a throw.
-inline std::string_view mid(std::string_view s, std::size_t pos, std::size_t n) {
-    return pos >= s.size() ? std::string_view{} : s.substr(pos, n);
+    return name.starts_with("PC");
 }
 
 // The physical port of a router port name ("ROAf0" -> "f0").

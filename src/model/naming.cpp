@@ -22,10 +22,6 @@ bool isDevice(std::string_view name) {
     return in(kRouters) || in(kSwitches) || in(kHosts) || name == kCloud;
 }
 
-std::string_view deviceOf(std::string_view portId) {
-    return portId.substr(0, 3);
-}
-
 std::vector<std::string_view> portsOf(std::string_view device) {
     if (!isDevice(device)) return {};
     switch (deviceKind(device)) {

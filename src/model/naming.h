@@ -33,7 +33,9 @@ DeviceKind deviceKind(std::string_view name);
 // One of the 21 device names exactly.
 bool isDevice(std::string_view name);
 // The first three characters of a port identifier.
-std::string_view deviceOf(std::string_view portId);
+inline std::string_view deviceOf(std::string_view portId) {
+    return portId.substr(0, 3);
+}
 // Port names of a device in their fixed order; a host or the cloud has one unnamed port.
 std::vector<std::string_view> portsOf(std::string_view device);
 // A full port identifier of a router or switch port, or a host / cloud name.

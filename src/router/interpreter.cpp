@@ -20,11 +20,6 @@ bool has(Line s, std::string_view part) {
     return contains(s, part);
 }
 
-// Clamped like the consoles' own substring: out of range gives less, never a throw.
-std::string_view mid(std::string_view s, std::size_t pos, std::size_t n = npos) {
-    return pos >= s.size() ? std::string_view{} : s.substr(pos, n);
-}
-
 // The text after the first occurrence of `part`; empty when it does not occur.
 std::string_view after(std::string_view s, std::string_view part) {
     const auto p = s.find(part);

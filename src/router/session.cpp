@@ -1,6 +1,7 @@
 #include "router/session.h"
 
 #include <array>
+#include <utility>
 
 #include "console/line_discipline.h"
 #include "engine/lookups.h"
@@ -82,20 +83,6 @@ const BootSlices& bootSlices() {
 }
 
 // Position counted from 1, 0 when absent.
-std::size_t posOf(std::string_view s, char c) {
-    const auto p = s.find(c);
-    return p == std::string_view::npos ? 0 : p + 1;
-}
-
-// The prompt a line was typed behind: up to its first "]" or ">".
-std::string linePrompt(std::string_view line) {
-    return std::string(line.substr(0, posOf(line, ']') + posOf(line, '>')));
-}
-
-bool startsWith(std::string_view s, std::string_view head) {
-    return s.substr(0, head.size()) == head;
-}
-
 std::string userPrompt(const RouterContext& lab) {
     return "<" + lab.promptName + ">";
 }
@@ -111,7 +98,7 @@ Screen& routerScreen(RouterContext& lab) {
 // Downloads need the router's console port cabled to a host.
 bool consoleCabled(const RouterContext& lab) {
     const std::string& r = lab.currentRouter;
-    return startsWith(lab.store().get(r, r + "console to"), "PC");
+    return lab.store().get(r, r + "console to").starts_with("PC");
 }
 
 void startProgress(RouterContext& lab, int marks) {
@@ -125,7 +112,7 @@ bool bootMenuLine(RouterContext& lab, const std::string& line) {
     Screen& screen = routerScreen(lab);
     const BootSlices& boot = bootSlices();
     constexpr std::string_view passwordPrompt = "BootRom password:";
-    if (startsWith(line, passwordPrompt)) {
+    if (line.starts_with(passwordPrompt)) {
         const std::string typed = line.substr(passwordPrompt.size(), 9);
         if (typed == lab.store().get(lab.currentRouter, "BootRom password")) {
             screen.setText(boot.mainMenu);
@@ -172,7 +159,7 @@ TelnetStep telnetDialogue(RouterContext& lab, const std::string& line) {
     TelnetStep step;
     step.handled = true;
     const std::string answer = telnetAndOpen(lab, line);
-    if (startsWith(answer, "yes")) {
+    if (answer.starts_with("yes")) {
         step.opened = true;
         return step;
     }
@@ -311,13 +298,14 @@ std::string_view bootDownloadNotice() {
 std::string routerResult(RouterContext& lab, std::string_view line, std::string result) {
     Screen& screen = routerScreen(lab);
     const std::size_t length = line.size();
-    if (result == line && posOf(line, '>') != length && posOf(line, ']') != length) {
+    if (result == line && std::cmp_not_equal(posOf(line, '>'), length) &&
+        std::cmp_not_equal(posOf(line, ']'), length)) {
         result = linePrompt(line);
         screen.appendLine("?");
     }
     if (result == " protocol ?") {
         screen.appendLine(" protocol ?");
-        result = std::string(line.substr(0, posOf(line, ']')));
+        result = std::string(line.substr(0, static_cast<std::size_t>(posOf(line, ']'))));
     }
     screen.insert(result);
     updatePromptTail(lab, result);
@@ -327,7 +315,7 @@ std::string routerResult(RouterContext& lab, std::string_view line, std::string 
         tftpCheck(lab);
     } else if (result == "copying") {
         romCopyCheck(lab);
-    } else if (startsWith(result, "download")) {
+    } else if (result.starts_with("download")) {
         romDownloadCheck(lab);
     }
     return result;

@@ -19,11 +19,6 @@ using Line = std::string_view;
 constexpr auto npos = std::string_view::npos;
 
 // 1-based position of `part`, 0 when absent: the offsets below are counted so.
-int pos(Line s, Line part) {
-    const auto p = s.find(part);
-    return p == npos ? 0 : static_cast<int>(p) + 1;
-}
-
 // Up to `count` characters from 1-based position `start`; a start before the text
 // counts from its beginning, a start past it gives "".
 std::string mid(Line s, int start, std::size_t count = npos) {
@@ -179,7 +174,7 @@ Result vlanPortRange(Command& c) {
 }
 
 Result accessVlan(Command& c) {
-    const std::string id = beforeFirstBlank(mid(c.line, pos(c.line, "vlan") + 5));
+    const std::string id = beforeFirstBlank(mid(c.line, posOf(c.line, "vlan") + 5));
     if (id.empty()) return std::nullopt;
     c.lab.switchState.vlanId = id;
     const std::string own(c.store.get(c.sw, kVlanListKey));
@@ -198,7 +193,7 @@ Result undoAccessVlan(Command& c) {
 }
 
 Result interfaceVlan(Command& c) {
-    const std::string id = mid(c.line, pos(c.line, " vlan ") + 6);
+    const std::string id = mid(c.line, posOf(c.line, " vlan ") + 6);
     if (id != "1" && !contains(c.store.get(kVlanSection, kVlanListKey), id)) {
         c.say("the vlan is not to create.");
         return std::nullopt;
@@ -222,13 +217,13 @@ Result defaultGateway(Command& c) {
 
 Result defaultRoute(Command& c) {
     // "ip route-static 0.0.0.0 0.0.0.0 G": G starts 16 characters after the first 0.0.0.0.
-    c.put(c.sw + " gw", mid(c.line, pos(c.line, "0.0.0.0") + 16));
+    c.put(c.sw + " gw", mid(c.line, posOf(c.line, "0.0.0.0") + 16));
     return std::nullopt;
 }
 
 // " trunk", " acces" or " hybri": the six characters after "type".
 std::string linkTypeSuffix(Line line) {
-    return mid(line, pos(line, "type") + 4, 6);
+    return mid(line, posOf(line, "type") + 4, 6);
 }
 
 Result linkType(Command& c) {
@@ -245,7 +240,7 @@ Result undoLinkType(Command& c) {
 }
 
 Result trunkPermit(Command& c) {
-    std::string allowed = mid(c.line, pos(c.line, "vlan") + 5);
+    std::string allowed = mid(c.line, posOf(c.line, "vlan") + 5);
     if (allowed != "all")
         allowed = std::string(c.store.get(c.sw, c.portKey(" trunk allowed"))) + allowed;
     c.put(c.portKey(" trunk allowed"), allowed);
@@ -264,7 +259,7 @@ Result undoDot1q(Command& c) {
 
 Result isolateEnable(Command& c) {
     // The VLAN id is the last character of the VLAN-view prompt.
-    c.put("pvlan", mid(c.line, pos(c.line, "]") - 1, 1));
+    c.put("pvlan", mid(c.line, posOf(c.line, "]") - 1, 1));
     return std::nullopt;
 }
 
@@ -274,19 +269,19 @@ Result isolateDisable(Command& c) {
 }
 
 Result monitorPort(Command& c) {
-    c.put("monitor-port", mid(c.line, pos(c.line, " ") + 1, 11));
+    c.put("monitor-port", mid(c.line, posOf(c.line, " ") + 1, 11));
     return std::nullopt;
 }
 
 Result mirrorObserving(Command& c) {
-    const auto length = static_cast<std::size_t>(pos(c.line, "/") + 1);
-    c.put("port mirror", mid(c.line, pos(c.line, " e"), length));
-    c.put("monitor-port", mid(c.line, pos(c.line, "-port") + 6, 11));
+    const auto length = static_cast<std::size_t>(posOf(c.line, "/") + 1);
+    c.put("port mirror", mid(c.line, posOf(c.line, " e"), length));
+    c.put("monitor-port", mid(c.line, posOf(c.line, "-port") + 6, 11));
     return std::nullopt;
 }
 
 Result mirror(Command& c) {
-    c.put("port mirror", mid(c.line, pos(c.line, " e"), 11));
+    c.put("port mirror", mid(c.line, posOf(c.line, " e"), 11));
     return std::nullopt;
 }
 
@@ -319,12 +314,12 @@ Result noVlanInterfaceAddress(Command& c) {
 }
 
 Result vtpDomain(Command& c) {
-    c.put("vtp domain", mid(c.line, pos(c.line, "domain") + 7));
+    c.put("vtp domain", mid(c.line, posOf(c.line, "domain") + 7));
     return std::nullopt;
 }
 
 Result vtpPassword(Command& c) {
-    c.put("vtp password", mid(c.line, pos(c.line, "password") + 9));
+    c.put("vtp password", mid(c.line, posOf(c.line, "password") + 9));
     return std::nullopt;
 }
 
@@ -373,7 +368,7 @@ Result userInterfaceVty(Command& c) {
 }
 
 Result vtyPassword(Command& c) {
-    c.put(c.iface + "-passwd", mid(c.line, pos(c.line, "simple") + 7));
+    c.put(c.iface + "-passwd", mid(c.line, posOf(c.line, "simple") + 7));
     return std::nullopt;
 }
 
@@ -381,7 +376,7 @@ Result vtyPassword(Command& c) {
 // "password abc"): the text after "password " is the password. Without such a text
 // ("authentication-mode password") the stored password stays.
 Result vtyPasswordPlain(Command& c) {
-    const std::string password = mid(c.line, pos(c.line, "password") + 9);
+    const std::string password = mid(c.line, posOf(c.line, "password") + 9);
     if (!password.empty()) c.put(c.iface + "-passwd", password);
     return std::nullopt;
 }
@@ -392,17 +387,17 @@ Result vtyLogin(Command& c) {
 }
 
 Result duplex(Command& c) {
-    c.put(c.portKey(" duplex"), mid(c.line, pos(c.line, " ") + 1, 4));
+    c.put(c.portKey(" duplex"), mid(c.line, posOf(c.line, " ") + 1, 4));
     return std::nullopt;
 }
 
 Result speed(Command& c) {
-    c.put(c.portKey(" speed"), mid(c.line, pos(c.line, " ") + 1, 4));
+    c.put(c.portKey(" speed"), mid(c.line, posOf(c.line, " ") + 1, 4));
     return std::nullopt;
 }
 
 Result mdi(Command& c) {
-    c.put(c.portKey(" mdi"), mid(c.line, pos(c.line, " ") + 1, 6));
+    c.put(c.portKey(" mdi"), mid(c.line, posOf(c.line, " ") + 1, 6));
     return std::nullopt;
 }
 
@@ -576,10 +571,6 @@ std::string_view swtoExample(int row) {
 
 int swtoRowCount() {
     return static_cast<int>(kRows.size());
-}
-
-std::string linePrompt(std::string_view line) {
-    return std::string(line.substr(0, static_cast<std::size_t>(pos(line, "]") + pos(line, ">"))));
 }
 
 std::string swto(SwitchContext& lab, std::string_view line) {

@@ -24,6 +24,5 @@ int swtoRowCount();
 
 // The prompt a line carries: its first p characters, p being the 1-based position of
 // its first "]" plus that of its first ">" (0 for an absent character).
-std::string linePrompt(std::string_view line);
 
 }  // namespace parlek

@@ -417,8 +417,8 @@ TEST(Workstation, FirstAdapterInNameOrderThatIsNotLoopbackOrZero) {
         if (!k.machineId.empty()) writeFile(dir.file("machine-id"), k.machineId);
         EXPECT_EQ(workstationIdFrom(net, dir.file("machine-id")), k.expected);
     }
-    // The identifier of this computer is stable and a valid store key.
-    EXPECT_EQ(workstationId(), workstationId());
+    // This computer has an identifier, and it can be stamped into a lab.
+    EXPECT_FALSE(workstationId().empty());
     EXPECT_TRUE(Store::validKey(workstationId()));
 }
 

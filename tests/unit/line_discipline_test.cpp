@@ -476,7 +476,28 @@ TEST_F(LineDiscipline, NoKeySequenceBreaksTheConsoles) {
         if (rng() % 10 == 0) helpTimerTick(lab(), kind);
         if (rng() % 10 == 0) lineTimerTick(lab(), kind);
     }
-    SUCCEED();
+    // Whatever the storm left, a console opened afresh works as on the first day.
+    lab().resetTranscripts();
+    lab().store().remove("ROA", "hostname:");
+    lab().store().remove("SWA", "hostname:");
+    const struct {
+        ConsoleKind kind;
+        const char* device;
+        const char* line;
+        const char* answer;
+    } fresh[] = {
+        {kRouter, "ROA", "system", "[Quidway]"},
+        {kSwitch, "SWA", "system", "[Quidway]"},
+        {kHost, "PCA", "root", "password: "},
+    };
+    for (const auto& c : fresh) {
+        lab().openDevice(c.device);
+        lab().activate(c.kind);
+        type(c.kind, c.line);
+        key(c.kind, "Enter");
+        lineTimerTick(lab(), c.kind);
+        EXPECT_EQ(screen(c.kind).lastLine(), c.answer) << c.device;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "lab/lab.h"
+#include "model/text.h"
 #include "router/interpreter.h"
 #include "test_support.h"
 
@@ -651,12 +654,37 @@ TEST_F(IntoTest, InterfaceStateIsSharedByRouters) {
     EXPECT_EQ(f.store().read("ROC", "ROCs1 in"), "101@deny ip any any|");
 }
 
-// Every prefix of every example, in a few interface states: nothing may throw.
+// The store file's sections other than the router's own and the lab-wide "vlan", as text.
+std::map<std::string, std::string> sectionsBut(const std::string& file, std::string_view kept) {
+    std::map<std::string, std::string> out;
+    std::ifstream in(file);
+    std::string line;
+    std::string section;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (line.starts_with("[")) section = line;
+        if (section != "[" + std::string(kept) + "]" && section != "[vlan]") {
+            out[section] += line + "\n";
+        }
+    }
+    return out;
+}
+
+// Every prefix of every example, in a few interface states: nothing may throw, and
+// nothing but the current router's own section and the lab-wide NAT pool changes
+// (erasing the whole working configuration is the one command meant to).
 TEST_F(IntoTest, NoLineBreaksTheInterpreter) {
+    f.store().write("ROB", "ROBf0 ip", "10.0.0.1 255.0.0.0");
+    f.store().write("SWA", "SWAf1", "2");
+    const std::string file = f.store().path();
+    const auto before = sectionsBut(file, "ROA");
+    ASSERT_TRUE(before.contains("[ROB]"));
+    {
     Store::Batch batch(f.store());  // thousands of writes: keep them off the disk
     for (std::string_view interface : {"", "f0", "s1", "vty"}) {
         for (int row = 1; row <= intoRowCount(); ++row) {
             const std::string_view example = intoExample(row);
+            if (contains(example, "reset current")) continue;
             for (std::size_t n = 0; n <= example.size(); ++n) {
                 lab().router.currentInterface = interface;
                 EXPECT_NO_THROW(run(example.substr(0, n))) << example.substr(0, n);
@@ -668,6 +696,9 @@ TEST_F(IntoTest, NoLineBreaksTheInterpreter) {
                                  "-acl-]rule deny", "]ip ro 1", "rip]network ", "]nat"}) {
         EXPECT_NO_THROW(run(odd)) << odd;
     }
+    }
+    EXPECT_EQ(sectionsBut(file, "ROA"), before);
+    EXPECT_FALSE(f.store().read("ROA", "hostname:").empty()) << "the examples did configure ROA";
 }
 
 }  // namespace
