@@ -7,10 +7,10 @@
 #include "bench_dir.h"
 #include "classroom/grading.h"
 #include "exercise_lab.h"
-#include "model/file_ops.h"
 #include "lab/lab.h"
-#include "ratio_reporter.h"
 #include "lab/startup.h"
+#include "model/file_ops.h"
+#include "ratio_reporter.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "bench_dir.h"
-#include "full_lab.h"
-#include "model/file_ops.h"
-#include "lab/lab.h"
-#include "ratio_reporter.h"
-#include "lab/headless_shell.h"
-#include "workspace/lab_files.h"
 #include "classroom/teacher_link.h"
+#include "full_lab.h"
+#include "lab/headless_shell.h"
+#include "lab/lab.h"
 #include "lab/startup.h"
+#include "model/file_ops.h"
+#include "ratio_reporter.h"
+#include "workspace/lab_files.h"
 
 namespace {
 

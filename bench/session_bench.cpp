@@ -8,11 +8,11 @@
 #include "bench_dir.h"
 #include "console/line_discipline.h"
 #include "exercise_lab.h"
+#include "lab/headless_shell.h"
 #include "lab/lab.h"
+#include "lab/startup.h"
 #include "ratio_reporter.h"
 #include "router/session.h"
-#include "lab/headless_shell.h"
-#include "lab/startup.h"
 
 namespace {
 

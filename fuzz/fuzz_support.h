@@ -13,13 +13,13 @@
 #include <string>
 #include <string_view>
 
-#include "exercise_lab.h"
-#include "model/file_ops.h"
-#include "lab/lab.h"
-#include "lab/headless_shell.h"
-#include "workspace/lab_files.h"
 #include "classroom/teacher_link.h"
+#include "exercise_lab.h"
+#include "lab/headless_shell.h"
+#include "lab/lab.h"
 #include "lab/startup.h"
+#include "model/file_ops.h"
+#include "workspace/lab_files.h"
 
 namespace parlek::fuzz {
 

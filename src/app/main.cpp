@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "classroom/teacher_link.h"
 #include "lab/lab.h"
+#include "lab/startup.h"
 #include "model/program_dir.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
-#include "classroom/teacher_link.h"
-#include "lab/startup.h"
 
 namespace {
 

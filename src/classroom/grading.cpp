@@ -1,11 +1,10 @@
 #include "classroom/grading.h"
 
-
-#include "model/file_ops.h"
-#include "lab/lab.h"
 #include "lab/headless_shell.h"
-#include "workspace/lab_files.h"
+#include "lab/lab.h"
 #include "lab/startup.h"
+#include "model/file_ops.h"
+#include "workspace/lab_files.h"
 
 namespace parlek {
 

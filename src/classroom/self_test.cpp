@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "engine/reachability.h"
+#include "lab/lab.h"
 #include "model/encoding.h"
 #include "model/file_ops.h"
-#include "lab/lab.h"
 #include "model/naming.h"
 #include "model/text.h"
 

@@ -10,9 +10,9 @@
 #include "classroom/self_test.h"
 #include "classroom/summaries.h"
 #include "classroom/teacher_link.h"
+#include "lab/lab.h"
 #include "model/encoding.h"
 #include "model/file_ops.h"
-#include "lab/lab.h"
 #include "workspace/canvas.h"
 
 namespace parlek {

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "classroom/teacher_link.h"
+#include "lab/lab.h"
 #include "model/encoding.h"
 #include "model/file_ops.h"
-#include "lab/lab.h"
 #include "model/text.h"
 
 namespace parlek {

@@ -4,11 +4,11 @@
 
 #include "classroom/protocol.h"
 #include "classroom/submission.h"
-#include "model/file_ops.h"
 #include "lab/lab.h"
+#include "lab/startup.h"
+#include "model/file_ops.h"
 #include "model/text.h"
 #include "workspace/canvas.h"
-#include "lab/startup.h"
 
 namespace parlek {
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "classroom/summaries.h"
-
 #include "lab/classroom_state.h"
 
 namespace parlek {

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "classroom/self_test.h"
+#include "classroom/teacher_link.h"
 #include "console/line_discipline.h"
 #include "engine/reachability.h"
+#include "lab/headless_shell.h"
 #include "lab/lab.h"
+#include "lab/startup.h"
 #include "model/naming.h"
 #include "model/text.h"
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
-#include "lab/headless_shell.h"
 #include "workspace/lab_files.h"
 #include "workspace/overlays.h"
-#include "classroom/teacher_link.h"
-#include "lab/startup.h"
 
 namespace parlek {
 

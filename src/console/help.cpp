@@ -1,7 +1,7 @@
 #include "console/help.h"
 
-#include "console/line_discipline.h"
 #include "console/console_state.h"
+#include "console/line_discipline.h"
 #include "model/text.h"
 
 namespace parlek {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "console/help.h"
 #include "console/console_state.h"
+#include "console/help.h"
 #include "model/text.h"
 
 namespace parlek {
@@ -313,7 +313,8 @@ void Memo1KeyUp(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods) {
 
 namespace {
 
-void pressKeyTyping(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods, std::string_view typed) {
+void pressKeyTyping(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods,
+                    std::string_view typed) {
     Memo1KeyDown(lab, kind, vk, mods);
     Screen& screen = lab.screen(kind);
     const bool commandChord = hasMod(mods, Mods::Ctrl) || hasMod(mods, Mods::Alt);

@@ -3,9 +3,9 @@
 #include <array>
 #include <cctype>
 
+#include "engine/engine_state.h"
 #include "engine/lookups.h"
 #include "engine/reachability.h"
-#include "engine/engine_state.h"
 #include "model/naming.h"
 #include "model/text.h"
 

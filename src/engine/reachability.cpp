@@ -4,10 +4,10 @@
 #include <optional>
 #include <utility>
 
+#include "engine/engine_state.h"
 #include "engine/filters.h"
 #include "engine/lookups.h"
 #include "engine/search_internal.h"
-#include "engine/engine_state.h"
 #include "model/text.h"
 
 namespace parlek {

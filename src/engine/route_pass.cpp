@@ -1,7 +1,7 @@
 #include "engine/route_pass.h"
 
-#include "engine/lookups.h"
 #include "engine/engine_state.h"
+#include "engine/lookups.h"
 #include "model/naming.h"
 #include "model/store.h"
 #include "model/text.h"

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "engine/engine_state.h"
 #include "engine/filters.h"
 #include "engine/lookups.h"
 #include "engine/search_internal.h"
-#include "engine/engine_state.h"
 #include "model/text.h"
 
 namespace parlek {

@@ -1,8 +1,8 @@
 #include "lab/headless_shell.h"
 
 #include "lab/lab.h"
-#include "workspace/canvas.h"
 #include "lab/startup.h"
+#include "workspace/canvas.h"
 
 namespace parlek {
 

@@ -5,8 +5,9 @@
 
 namespace parlek {
 
-// The directory of the executable when it is writable and not a system directory, else $XDG_DATA_HOME/parlek
-// (default ~/.local/share/parlek), created when missing. Empty when none can be had.
+// The directory of the executable when it is writable and not a system directory, else
+// $XDG_DATA_HOME/parlek (default ~/.local/share/parlek), created when missing. Empty when none can
+// be had.
 std::string defaultProgramDir();
 
 // A directory of installed system files (/usr/bin, /opt/..., /bin ...), never a program

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "model/file_ops.h"
-#include "lab/lab.h"
-#include "model/text.h"
 #include "lab/headless_shell.h"
-#include "workspace/lab_files.h"
+#include "lab/lab.h"
 #include "lab/startup.h"
+#include "model/file_ops.h"
+#include "model/text.h"
+#include "workspace/lab_files.h"
 
 #ifndef PARLEK_SOURCE_REFERENCE
 #define PARLEK_SOURCE_REFERENCE ""

@@ -1,11 +1,11 @@
-#include "engine/routing_table.h"
 #include "router/displays.h"
 
 #include <array>
 
-#include "router/router_state.h"
+#include "engine/routing_table.h"
 #include "model/store.h"
 #include "model/text.h"
+#include "router/router_state.h"
 
 namespace parlek {
 

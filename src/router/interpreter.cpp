@@ -6,8 +6,8 @@
 #include "engine/outcome.h"
 #include "engine/reachability.h"
 #include "engine/validation.h"
-#include "router/router_state.h"
 #include "model/text.h"
+#include "router/router_state.h"
 
 namespace parlek {
 

@@ -8,10 +8,10 @@
 #include "engine/outcome.h"
 #include "engine/reachability.h"
 #include "engine/routing_table.h"
-#include "router/router_state.h"
 #include "model/text.h"
 #include "router/displays.h"
 #include "router/interpreter.h"
+#include "router/router_state.h"
 
 namespace parlek {
 

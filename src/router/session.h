@@ -9,7 +9,6 @@ namespace parlek {
 class RouterContext;
 struct LineOutcome;
 
-
 // The line timer's tick (`Timer1Timer` of the router console).
 LineOutcome routerLine(RouterContext& lab);
 // The download progress timer's tick.

@@ -4,8 +4,8 @@
 
 #include "console/screen.h"
 #include "engine/lookups.h"
-#include "switch/switch_state.h"
 #include "model/text.h"
+#include "switch/switch_state.h"
 #include "switch/vlan.h"
 
 namespace parlek {

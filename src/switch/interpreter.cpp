@@ -7,8 +7,8 @@
 #include "engine/outcome.h"
 #include "engine/reachability.h"
 #include "engine/validation.h"
-#include "switch/switch_state.h"
 #include "model/text.h"
+#include "switch/switch_state.h"
 #include "switch/vlan.h"
 
 namespace parlek {

@@ -4,10 +4,10 @@
 
 #include "console/line_discipline.h"
 #include "engine/outcome.h"
-#include "switch/switch_state.h"
 #include "model/text.h"
 #include "switch/displays.h"
 #include "switch/interpreter.h"
+#include "switch/switch_state.h"
 
 namespace parlek {
 

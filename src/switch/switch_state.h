@@ -16,7 +16,6 @@ struct SwitchState {
     std::string vlanId;
 };
 
-
 // The switch console's slice of a run.
 class SwitchContext : public virtual ConsoleState, public virtual EngineState {
   public:

@@ -1,10 +1,10 @@
 #include "ui/canvas_view.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QGuiApplication>
 #include <QPainterPath>
 
 #include "lab/lab.h"
@@ -38,7 +38,9 @@ QColor boxColour(BoxColour c) {
     return Qt::white;
 }
 
-QRect rectOf(const Item& it) { return QRect(it.left, it.top, it.width, it.height); }
+QRect rectOf(const Item& it) {
+    return QRect(it.left, it.top, it.width, it.height);
+}
 
 // A socket of an Ethernet or serial port; `free` draws it empty, else with a plug in it.
 void paintSocket(QPainter& p, QRect r, bool serial, bool free) {
@@ -47,7 +49,8 @@ void paintSocket(QPainter& p, QRect r, bool serial, bool free) {
     p.drawRect(r.adjusted(0, 0, -1, -1));
     if (serial) {
         p.setBrush(free ? QColor(0x9A, 0x9A, 0x9A) : QColor(0xC8, 0xC8, 0xC8));
-        for (int i = 0; i < 6; ++i) p.drawEllipse(QPoint(r.left() + 5 + i * 5, r.center().y()), 1, 1);
+        for (int i = 0; i < 6; ++i)
+            p.drawEllipse(QPoint(r.left() + 5 + i * 5, r.center().y()), 1, 1);
     } else {
         p.setBrush(free ? QColor(0x10, 0x10, 0x10) : QColor(0xE8, 0xE8, 0xE8));
         p.drawRect(r.adjusted(3, 3, -4, -4));
@@ -80,7 +83,8 @@ void paintLed(QPainter& p, QPoint c, QColor colour) {
 // Router: every port drawn occupied; the free-port pictures lie on top of it.
 void paintRouter(QPainter& p, const Item& it) {
     const QRect r = rectOf(it);
-    paintChassis(p, r, QColor(0x5B, 0x6E, 0x82), QColor(0x2E, 0x3A, 0x48), QStringLiteral("ROUTER"));
+    paintChassis(p, r, QColor(0x5B, 0x6E, 0x82), QColor(0x2E, 0x3A, 0x48),
+                 QStringLiteral("ROUTER"));
     for (const char* port : {"f0", "f1", "aux", "console", "s0", "s1"}) {
         const auto off = portImageOffset(it.name + port);
         if (!off) continue;
@@ -94,7 +98,8 @@ void paintRouter(QPainter& p, const Item& it) {
 
 void paintSwitch(QPainter& p, const Item& it) {
     const QRect r = rectOf(it);
-    paintChassis(p, r, QColor(0x4A, 0x7A, 0x9C), QColor(0x22, 0x44, 0x5E), QStringLiteral("SWITCH"));
+    paintChassis(p, r, QColor(0x4A, 0x7A, 0x9C), QColor(0x22, 0x44, 0x5E),
+                 QStringLiteral("SWITCH"));
     for (int n = 1; n <= 8; ++n) {
         paintSocket(p, QRect(it.left + 39 + 21 * (n - 1), it.top + 17, 20, 14), false, false);
     }
@@ -223,7 +228,8 @@ void paintCanvas(QPainter& p, const Canvas& canvas) {
     for (const Item& it : canvas.items) {
         if (!it.visible) continue;
         if (it.kind == ItemKind::RouterPort || it.kind == ItemKind::SwitchPort) {
-            const bool serial = it.kind == ItemKind::RouterPort && it.name.size() > 3 && it.name[3] == 's';
+            const bool serial =
+                it.kind == ItemKind::RouterPort && it.name.size() > 3 && it.name[3] == 's';
             paintSocket(p, rectOf(it), serial, true);
         }
     }
@@ -327,7 +333,8 @@ void CanvasView::mousePressEvent(QMouseEvent* event) {
 void CanvasView::mouseMoveEvent(QMouseEvent* event) {
     if (!leftDown_ || pressed_.empty()) return;
     const Item* it = lab_.canvas.item(pressed_);
-    if (it == nullptr || it->kind == ItemKind::RouterPort || it->kind == ItemKind::SwitchPort) return;
+    if (it == nullptr || it->kind == ItemKind::RouterPort || it->kind == ItemKind::SwitchPort)
+        return;
     const QPoint r = relative(pressed_, event->position().toPoint());
     moveItem(lab_, pressed_, r.x(), r.y());
     main_.refresh();
@@ -361,7 +368,8 @@ void CanvasView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* diagnose = menu.addAction(QString::fromUtf8("连通性诊断"));
     diagnose->setObjectName(QStringLiteral("diagnose"));
-    if (menu.exec(event->globalPos()) == diagnose) main_.openDiagnosis(QString::fromStdString(name));
+    if (menu.exec(event->globalPos()) == diagnose)
+        main_.openDiagnosis(QString::fromStdString(name));
 }
 
 bool CanvasView::eventFilter(QObject* watched, QEvent* event) {

@@ -22,14 +22,14 @@ void paintCanvas(QPainter& p, const Canvas& canvas);
 
 class CanvasView : public QWidget {
     Q_OBJECT
-public:
+  public:
     CanvasView(Lab& lab, Tmain& main, QWidget* parent);
     // Places and fills the annotation boxes from the model; repaints.
     void refresh();
     // The topmost item that takes a press at this point (empty: the bare canvas).
     std::string itemAt(QPoint p) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -39,7 +39,7 @@ protected:
     // Ctrl + right button (or the menu key) on a device: the diagnosis entry.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     void press(const std::string& name, QPoint local, Qt::MouseButton button);
     void release(QPoint local);
     QPoint relative(const std::string& name, QPoint local) const;
@@ -47,7 +47,7 @@ private:
     Lab& lab_;
     Tmain& main_;
     std::map<std::string, QLineEdit*> boxes_;
-    std::string pressed_;      // item under the last press, or empty for the canvas
+    std::string pressed_;  // item under the last press, or empty for the canvas
     bool leftDown_ = false;
     bool doubleClicked_ = false;
 };

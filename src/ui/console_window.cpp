@@ -49,7 +49,9 @@ void ConsoleMemo::keyPressEvent(QKeyEvent* event) {
     main_.refresh();
 }
 
-void ConsoleMemo::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
+void ConsoleMemo::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+}
 
 void ConsoleMemo::mousePressEvent(QMouseEvent* event) {
     // The caret always stays at the end of the text.
@@ -58,7 +60,7 @@ void ConsoleMemo::mousePressEvent(QMouseEvent* event) {
 }
 
 ConsoleForm::ConsoleForm(Lab& lab, Tmain& main, ConsoleKind kind, const QString& objectName,
-                             const QString& caption)
+                         const QString& caption)
     : QWidget(nullptr, Qt::Window), lab_(lab), main_(main), kind_(kind) {
     setObjectName(objectName);
     setWindowTitle(caption);

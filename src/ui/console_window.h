@@ -14,16 +14,16 @@ class Tmain;
 // Memo1: shows the screen text and hands every key to the line discipline.
 class ConsoleMemo : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     ConsoleMemo(Lab& lab, Tmain& main, ConsoleKind kind, QWidget* parent);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab is a console key
 
-private:
+  private:
     Lab& lab_;
     Tmain& main_;
     ConsoleKind kind_;
@@ -31,18 +31,18 @@ private:
 
 class ConsoleForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     ConsoleForm(Lab& lab, Tmain& main, ConsoleKind kind, const QString& objectName,
-                  const QString& caption);
+                const QString& caption);
     // Redraws from the model: text, caret at the end, caption, requested width and left.
     void refresh();
     ConsoleMemo* memo() { return memo_; }
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     Lab& lab_;
     Tmain& main_;
     ConsoleKind kind_;

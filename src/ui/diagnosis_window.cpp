@@ -14,8 +14,7 @@
 
 namespace parlek {
 
-DiagnosisWindow::DiagnosisWindow(Lab& lab, Tmain& main)
-    : QDialog(&main), lab_(lab), main_(main) {
+DiagnosisWindow::DiagnosisWindow(Lab& lab, Tmain& main) : QDialog(&main), lab_(lab), main_(main) {
     setObjectName(QStringLiteral("diagnosis"));
     setWindowTitle(QString::fromUtf8("连通性诊断"));
     setModal(false);
@@ -50,7 +49,9 @@ void DiagnosisWindow::start(const QString& device, const QString& target) {
     if (!target.isEmpty()) run();
 }
 
-QString DiagnosisWindow::resultText() const { return result_->toPlainText(); }
+QString DiagnosisWindow::resultText() const {
+    return result_->toPlainText();
+}
 
 void DiagnosisWindow::run() {
     const std::string device = source_->text().trimmed().toUpper().toStdString();

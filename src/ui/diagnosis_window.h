@@ -15,17 +15,17 @@ class Tmain;
 
 class DiagnosisWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     DiagnosisWindow(Lab& lab, Tmain& main);
     // Shows the window for a source device and, when given, diagnoses the target at once.
     void start(const QString& device, const QString& target = QString());
     QString resultText() const;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     void run();
 
     Lab& lab_;

@@ -1,22 +1,22 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
 #include <QNetworkDatagram>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QUdpSocket>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUdpSocket>
 #include <QVBoxLayout>
 
 #include "classroom/protocol.h"
@@ -25,21 +25,18 @@
 #include "classroom/summaries.h"
 #include "classroom/teacher_link.h"
 #include "lab/lab.h"
-#include "workspace/lab_files.h"
+#include "lab/startup.h"
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
-#include "ui/reference_windows.h"
 #include "ui/diagnosis_window.h"
+#include "ui/reference_windows.h"
 #include "workspace/canvas.h"
+#include "workspace/lab_files.h"
 #include "workspace/overlays.h"
-#include "lab/startup.h"
 
 namespace parlek {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 QString usageNotes() {
     const char* lines[] = {
@@ -114,14 +111,14 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     reasons_ = make("reasons");
     reasons_->setFixedSize(420, 417);
     // The two panes scroll as one table.
-    connect(exercise_->verticalScrollBar(), &QScrollBar::valueChanged,
-            scores_->verticalScrollBar(), &QScrollBar::setValue);
-    connect(scores_->verticalScrollBar(), &QScrollBar::valueChanged,
-            exercise_->verticalScrollBar(), &QScrollBar::setValue);
-    connect(scores_->verticalScrollBar(), &QScrollBar::valueChanged,
-            reasons_->verticalScrollBar(), &QScrollBar::setValue);
-    connect(reasons_->verticalScrollBar(), &QScrollBar::valueChanged,
-            scores_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(exercise_->verticalScrollBar(), &QScrollBar::valueChanged, scores_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(scores_->verticalScrollBar(), &QScrollBar::valueChanged, exercise_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(scores_->verticalScrollBar(), &QScrollBar::valueChanged, reasons_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(reasons_->verticalScrollBar(), &QScrollBar::valueChanged, scores_->verticalScrollBar(),
+            &QScrollBar::setValue);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -187,18 +184,21 @@ Tmain::Tmain(Lab& lab) : lab_(lab) {
 
     // The other windows, in the order the program creates them; each lives for the run.
     consoles_[0] = new ConsoleForm(lab, *this, ConsoleKind::Router, QStringLiteral("TForm1"),
-                                     QStringLiteral("RouterA"));
+                                   QStringLiteral("RouterA"));
     consoles_[2] = new ConsoleForm(lab, *this, ConsoleKind::Host, QStringLiteral("TForm13"),
-                                     QStringLiteral("PCA"));
+                                   QStringLiteral("PCA"));
     help_ = new HelpWindow();
     diagnosis_ = new DiagnosisWindow(lab, *this);
     windows_[QStringLiteral("TForm88")] = new TextWindow(QStringLiteral("TForm88"), QString());
     consoles_[1] = new ConsoleForm(lab, *this, ConsoleKind::Switch, QStringLiteral("TForm7"),
-                                     QStringLiteral("Switch"));
+                                   QStringLiteral("Switch"));
     const std::pair<const char*, const char*> rest[] = {
-        {"TForm21", "命令参考"},      {"TForm22", "参考实验  双击显示全部"},
-        {"TForm2", "图中设备IP地址"}, {"TForm3", "作业内容"},
-        {"TForm4", "Form4"},          {"TForm8", "Form8     使用说明"},
+        {"TForm21", "命令参考"},
+        {"TForm22", "参考实验  双击显示全部"},
+        {"TForm2", "图中设备IP地址"},
+        {"TForm3", "作业内容"},
+        {"TForm4", "Form4"},
+        {"TForm8", "Form8     使用说明"},
         {"TForm9", "Form9      理论学习"},
     };
     for (const auto& [name, caption] : rest) {
@@ -207,9 +207,7 @@ Tmain::Tmain(Lab& lab) : lab_(lab) {
     }
     TextWindow* summary = windows_[QStringLiteral("TForm2")];
     summary->setGeometry(1, 2, 197, 504);
-    connect(summary, &TextWindow::closed, this, [this] {
-        lab_.canvas.summaryVisible = false;
-    });
+    connect(summary, &TextWindow::closed, this, [this] { lab_.canvas.summaryVisible = false; });
     for (const char* name : {"TForm21", "TForm22"}) {
         // Lines hidden under these windows are drawn again when they close.
         connect(windows_[QString::fromUtf8(name)], &TextWindow::closed, this, [this] {
@@ -253,7 +251,9 @@ QAction* Tmain::item(QMenu* menu, const char* name, const QString& caption, void
 }
 
 void Tmain::buildMenus() {
-    auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(QString::fromUtf8(name)); };
+    auto separator = [](QMenu* m, const char* name) {
+        m->addSeparator()->setObjectName(QString::fromUtf8(name));
+    };
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
@@ -334,7 +334,8 @@ void Tmain::buildToolBar() {
     toolBar_->setObjectName(QStringLiteral("ToolBar1"));
     toolBar_->setMovable(false);
     toolBar_->setFixedHeight(28);
-    auto button = [this](const char* name, const char* tip, const char* glyph, void (Tmain::*slot)()) {
+    auto button = [this](const char* name, const char* tip, const char* glyph,
+                         void (Tmain::*slot)()) {
         auto* a = new QAction(QString::fromUtf8(glyph), this);
         a->setObjectName(QString::fromUtf8(name));
         a->setToolTip(QString::fromUtf8(tip));
@@ -378,7 +379,8 @@ void Tmain::refresh() {
     TextWindow* summary = window(QStringLiteral("TForm2"));
     if (summary != nullptr) {
         if (lab_.canvas.summaryVisible) {
-            summary->setText(QString::fromStdString(lab_.canvas.summaryText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            summary->setText(QString::fromStdString(lab_.canvas.summaryText)
+                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             if (!summary->isVisible()) summary->show();
         }
     }
@@ -440,44 +442,64 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-
 void Tmain::run(const std::function<void(Lab&)>& command) {
     command(lab_);
     refresh();
 }
 
-void Tmain::clearView() { run(N2Click); }
-void Tmain::clearConfig() { run(N16Click); }
-void Tmain::openLab() { run(N3Click); }
-void Tmain::loadLab() { run(SpeedButton1Click); }
-void Tmain::saveLab() { run(N4Click); }
-void Tmain::undo() { run(N5Click); }
+void Tmain::clearView() {
+    run(N2Click);
+}
+void Tmain::clearConfig() {
+    run(N16Click);
+}
+void Tmain::openLab() {
+    run(N3Click);
+}
+void Tmain::loadLab() {
+    run(SpeedButton1Click);
+}
+void Tmain::saveLab() {
+    run(N4Click);
+}
+void Tmain::undo() {
+    run(N5Click);
+}
 void Tmain::scoreCmd() {
     help_->showNotes(false);
     run(aa1Click);
 }
-void Tmain::exerciseCmd() { run(N14Click); }
+void Tmain::exerciseCmd() {
+    run(N14Click);
+}
 void Tmain::submitCmd() {
     // The reference windows are closed for the submission.
     window(QStringLiteral("TForm21"))->hide();
     window(QStringLiteral("TForm22"))->hide();
     run([](Lab& l) { N15Click(l); });
 }
-void Tmain::practicalSummaryCmd() { run(N42Click); }
+void Tmain::practicalSummaryCmd() {
+    run(N42Click);
+}
 
 void Tmain::openDiagnosis(const QString& device, const QString& target) {
     diagnosis_->start(device, target);
 }
 
-void Tmain::diagnosisCmd() { openDiagnosis(QString::fromStdString(lab_.current(lab_.activeKind))); }
-void Tmain::mergedSummaryCmd() { run(N32Click); }
+void Tmain::diagnosisCmd() {
+    openDiagnosis(QString::fromStdString(lab_.current(lab_.activeKind)));
+}
+void Tmain::mergedSummaryCmd() {
+    run(N32Click);
+}
 
 void Tmain::datagramsArrived() {
     while (udp_->hasPendingDatagrams()) {
         const QNetworkDatagram d = udp_->receiveDatagram(protocol::kDatagramBuffer);
         const QByteArray bytes = d.data();
-        NMUDP1DataReceived(lab_, d.senderAddress().toString().toStdString(),
-                           std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        NMUDP1DataReceived(
+            lab_, d.senderAddress().toString().toStdString(),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     refresh();
 }
@@ -529,7 +551,9 @@ void Tmain::showReport() {
     preview->open();
 }
 
-void Tmain::exitOrderly() { close(); }
+void Tmain::exitOrderly() {
+    close();
+}
 
 void Tmain::closeEvent(QCloseEvent* event) {
     if (!exited_) {
@@ -543,20 +567,48 @@ void Tmain::closeEvent(QCloseEvent* event) {
     qApp->quit();
 }
 
-void Tmain::addRouterCmd() { run([](Lab& l) { addRouter(l); }); }
-void Tmain::addSwitchCmd() { run([](Lab& l) { addSwitch(l); }); }
-void Tmain::addL3SwitchCmd() { run([](Lab& l) { addL3Switch(l); }); }
-void Tmain::addHostCmd() { run([](Lab& l) { addHost(l); }); }
-void Tmain::addAllCmd() { run([](Lab& l) { addAll(l); }); }
-void Tmain::addCloudCmd() { run([](Lab& l) { addCloud(l); }); }
-void Tmain::addAnnotationCmd() { run([](Lab& l) { addAnnotation(l); }); }
-void Tmain::widenCmd() { run([](Lab& l) { zoom(l.canvas, 8); }); }
-void Tmain::narrowCmd() { run([](Lab& l) { zoom(l.canvas, -8); }); }
-void Tmain::colourCmd() { run([](Lab& l) { cycleAnnotationColour(l.canvas); }); }
-void Tmain::deleteAnnotationCmd() { run([](Lab& l) { deleteAnnotation(l.canvas); }); }
-void Tmain::summaryCmd() { run([](Lab& l) { N12Click(l); }); }
-void Tmain::showAddressesCmd() { run([](Lab& l) { showHostAddresses(l.canvas); }); }
-void Tmain::hideAddressesCmd() { run([](Lab& l) { hideHostAddresses(l.canvas); }); }
+void Tmain::addRouterCmd() {
+    run([](Lab& l) { addRouter(l); });
+}
+void Tmain::addSwitchCmd() {
+    run([](Lab& l) { addSwitch(l); });
+}
+void Tmain::addL3SwitchCmd() {
+    run([](Lab& l) { addL3Switch(l); });
+}
+void Tmain::addHostCmd() {
+    run([](Lab& l) { addHost(l); });
+}
+void Tmain::addAllCmd() {
+    run([](Lab& l) { addAll(l); });
+}
+void Tmain::addCloudCmd() {
+    run([](Lab& l) { addCloud(l); });
+}
+void Tmain::addAnnotationCmd() {
+    run([](Lab& l) { addAnnotation(l); });
+}
+void Tmain::widenCmd() {
+    run([](Lab& l) { zoom(l.canvas, 8); });
+}
+void Tmain::narrowCmd() {
+    run([](Lab& l) { zoom(l.canvas, -8); });
+}
+void Tmain::colourCmd() {
+    run([](Lab& l) { cycleAnnotationColour(l.canvas); });
+}
+void Tmain::deleteAnnotationCmd() {
+    run([](Lab& l) { deleteAnnotation(l.canvas); });
+}
+void Tmain::summaryCmd() {
+    run([](Lab& l) { N12Click(l); });
+}
+void Tmain::showAddressesCmd() {
+    run([](Lab& l) { showHostAddresses(l.canvas); });
+}
+void Tmain::hideAddressesCmd() {
+    run([](Lab& l) { hideHostAddresses(l.canvas); });
+}
 void Tmain::showToolBarCmd() {
     lab_.canvas.show("ToolBar1", true);
     toolBar_->setVisible(true);
@@ -567,13 +619,21 @@ void Tmain::hideToolBarCmd() {
     toolBar_->setVisible(false);
     refresh();
 }
-void Tmain::experimentsCmd() { window(QStringLiteral("TForm22"))->show(); }
-void Tmain::referenceCmd() { window(QStringLiteral("TForm21"))->show(); }
-void Tmain::theoryCmd() { window(QStringLiteral("TForm9"))->show(); }
+void Tmain::experimentsCmd() {
+    window(QStringLiteral("TForm22"))->show();
+}
+void Tmain::referenceCmd() {
+    window(QStringLiteral("TForm21"))->show();
+}
+void Tmain::theoryCmd() {
+    window(QStringLiteral("TForm9"))->show();
+}
 void Tmain::usageNotesCmd() {
     help_->showNotes(true);
     help_->show();
 }
-void Tmain::usageNotes2Cmd() { window(QStringLiteral("TForm8"))->show(); }
+void Tmain::usageNotes2Cmd() {
+    window(QStringLiteral("TForm8"))->show();
+}
 
 }  // namespace parlek

@@ -24,18 +24,18 @@ class ConsoleForm;
 // A plain window showing a read-only text (TForm2, TForm99 and the reference windows).
 class TextWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     TextWindow(const QString& objectName, const QString& caption);
     QPlainTextEdit* text() { return text_; }
     void setText(const QString& text);
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QPlainTextEdit* text_;
 };
 
@@ -44,7 +44,7 @@ struct ScoreWindow;
 // TForm99: the usage notes, or the self-test's exercise and score panes side by side.
 class HelpWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     HelpWindow();
     void showNotes(bool notes);
     void setScores(const ScoreWindow& score);
@@ -54,7 +54,7 @@ public:
     // Beside each failed ping rule: why the search said no.
     QPlainTextEdit* reasonPane() { return reasons_; }
 
-private:
+  private:
     QPlainTextEdit* notes_;
     QPlainTextEdit* exercise_;
     QPlainTextEdit* scores_;
@@ -63,7 +63,7 @@ private:
 
 class Tmain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit Tmain(Lab& lab);
     ~Tmain() override;
 
@@ -85,12 +85,12 @@ public:
     // Ctrl+Alt+P: toggles whether the main window takes input.
     void toggleInput();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The close box exits in order too, so the lab is never lost with the window.
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildToolBar();
     QAction* item(QMenu* menu, const char* name, const QString& caption, void (Tmain::*slot)());

@@ -5,10 +5,10 @@
 #include <QMessageBox>
 
 #include "lab/lab.h"
-#include "model/text.h"
-#include "ui/smb_copy.h"
-#include "ui/main_window.h"
 #include "lab/startup.h"
+#include "model/text.h"
+#include "ui/main_window.h"
+#include "ui/smb_copy.h"
 
 namespace parlek {
 
@@ -46,8 +46,9 @@ bool QtShell::confirm(const std::string& text) {
 std::string QtShell::chooseFile(FileDialog kind, const std::string& startDir) {
     if (answerFile) return answerFile(kind, startDir);
     const QString dir = QString::fromStdString(startDir);
-    const QString file = kind == FileDialog::Open ? QFileDialog::getOpenFileName(main_, QString(), dir)
-                                                  : QFileDialog::getSaveFileName(main_, QString(), dir);
+    const QString file = kind == FileDialog::Open
+                             ? QFileDialog::getOpenFileName(main_, QString(), dir)
+                             : QFileDialog::getSaveFileName(main_, QString(), dir);
     return file.toStdString();
 }
 
@@ -95,8 +96,12 @@ void QtShell::startTimer(TimerId id, int milliseconds) {
     timers_[static_cast<std::size_t>(id)].start(milliseconds);
 }
 
-void QtShell::stopTimer(TimerId id) { timers_[static_cast<std::size_t>(id)].stop(); }
+void QtShell::stopTimer(TimerId id) {
+    timers_[static_cast<std::size_t>(id)].stop();
+}
 
-bool QtShell::running(TimerId id) const { return timers_[static_cast<std::size_t>(id)].isActive(); }
+bool QtShell::running(TimerId id) const {
+    return timers_[static_cast<std::size_t>(id)].isActive();
+}
 
 }  // namespace parlek

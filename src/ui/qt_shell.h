@@ -15,7 +15,7 @@ class Tmain;
 
 class QtShell : public QObject, public Shell {
     Q_OBJECT
-public:
+  public:
     QtShell();
     void attach(Lab& lab, Tmain& main);
 
@@ -42,7 +42,7 @@ public:
     std::function<std::string(FileDialog kind, const std::string& startDir)> answerFile;
     std::function<std::string(const std::string& prompt, const std::string& initial)> answerText;
 
-private:
+  private:
     Lab* lab_ = nullptr;
     Tmain* main_ = nullptr;
     std::array<QTimer, 9> timers_;

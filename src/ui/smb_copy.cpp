@@ -15,8 +15,8 @@ namespace parlek {
 namespace {
 
 // libsmbclient asks for credentials through a callback; the login rides in the context.
-void authenticate(SMBCCTX* ctx, const char*, const char*, char* workgroup, int wgLen,
-                  char* user, int userLen, char* password, int pwLen) {
+void authenticate(SMBCCTX* ctx, const char*, const char*, char* workgroup, int wgLen, char* user,
+                  int userLen, char* password, int pwLen) {
     const auto* login = static_cast<const SmbLogin*>(smbc_getOptionUserData(ctx));
     if (login == nullptr) return;
     auto put = [](char* to, int len, const std::string& value) {

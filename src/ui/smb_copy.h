@@ -6,7 +6,7 @@
 namespace parlek {
 
 struct SmbLogin {
-    std::string user;      // empty: guest
+    std::string user;  // empty: guest
     std::string password;
     std::string workgroup;
     int port = 0;  // 0: the library's usual ports

@@ -3,10 +3,10 @@
 #include <array>
 #include <climits>
 
-#include "workspace/workspace_state.h"
 #include "model/naming.h"
 #include "model/text.h"
 #include "workspace/overlays.h"
+#include "workspace/workspace_state.h"
 
 namespace parlek {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "workspace/workspace_state.h"
 #include "model/naming.h"
 #include "model/text.h"
 #include "workspace/cabling.h"
 #include "workspace/overlays.h"
+#include "workspace/workspace_state.h"
 
 namespace parlek {
 
@@ -119,7 +119,8 @@ void placeCompanions(Canvas& c, const Item& it) {
     }
 }
 
-std::string showFirstHidden(WorkspaceContext& lab, std::initializer_list<std::string_view> devices) {
+std::string showFirstHidden(WorkspaceContext& lab,
+                            std::initializer_list<std::string_view> devices) {
     Canvas& c = lab.canvas;
     c.show(kBanner, false);
     for (std::string_view dev : devices) {

@@ -4,10 +4,10 @@
 
 #include "engine/outcome.h"
 #include "engine/reachability.h"
-#include "workspace/workspace_state.h"
 #include "model/naming.h"
 #include "model/text.h"
 #include "workspace/canvas.h"
+#include "workspace/workspace_state.h"
 
 namespace parlek {
 
@@ -105,7 +105,8 @@ Diagnosis diagnose(WorkspaceContext& lab, const std::string& device, const std::
     }
     for (std::size_t i = 0; i + 1 < d.path.size(); ++i) {
         Segment s;
-        if (cableSegment(lab.store(), d.path[i], d.path[i + 1], s)) canvas.highlightLines.push_back(s);
+        if (cableSegment(lab.store(), d.path[i], d.path[i + 1], s))
+            canvas.highlightLines.push_back(s);
     }
     return d;
 }

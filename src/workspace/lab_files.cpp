@@ -1,11 +1,11 @@
 #include "workspace/lab_files.h"
 
 #include "model/file_ops.h"
-#include "workspace/workspace_state.h"
 #include "model/naming.h"
 #include "model/workstation.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
+#include "workspace/workspace_state.h"
 
 namespace parlek {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "workspace/workspace_state.h"
 #include "model/naming.h"
+#include "workspace/workspace_state.h"
 
 namespace parlek {
 

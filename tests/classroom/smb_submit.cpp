@@ -12,11 +12,11 @@
 
 #include "classroom/submission.h"
 #include "classroom/teacher_link.h"
+#include "lab/headless_shell.h"
 #include "lab/lab.h"
+#include "lab/startup.h"
 #include "teacher/teacher_core.h"
 #include "ui/smb_copy.h"
-#include "lab/headless_shell.h"
-#include "lab/startup.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 
 #include "classroom/protocol.h"
 #include "classroom/teacher_link.h"
-#include "lab/lab.h"
 #include "lab/headless_shell.h"
+#include "lab/lab.h"
 #include "lab/startup.h"
 
 namespace {

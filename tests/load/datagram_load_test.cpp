@@ -18,11 +18,11 @@
 #include "classroom/protocol.h"
 #include "classroom/teacher_link.h"
 #include "console/line_discipline.h"
-#include "model/file_ops.h"
-#include "lab/lab.h"
-#include "test_support.h"
 #include "lab/headless_shell.h"
+#include "lab/lab.h"
 #include "lab/startup.h"
+#include "model/file_ops.h"
+#include "test_support.h"
 
 namespace parlek {
 namespace {

@@ -1,4 +1,6 @@
 // Drives the real main window as a new user would, offscreen.
+#include "ui/main_window.h"
+
 #include <QAction>
 #include <QImage>
 #include <QMenu>
@@ -7,14 +9,13 @@
 #include <cstdlib>
 
 #include "lab/lab.h"
+#include "lab/startup.h"
+#include "running_program.h"
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
 #include "ui/diagnosis_window.h"
-#include "ui/main_window.h"
 #include "ui/qt_shell.h"
-#include "running_program.h"
 #include "workspace/canvas.h"
-#include "lab/startup.h"
 
 using namespace parlek;
 using parlek::test::isRed;
@@ -41,7 +42,7 @@ double distanceToSegment(QPointF p, const Segment& s) {
 class MainWindowTest : public QObject, protected test::RunningProgram {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() {
         startProgram();
         QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
@@ -52,10 +53,17 @@ private slots:
     void windowsAndMenus() {
         QCOMPARE(main_->size(), QSize(800, 600));
         QCOMPARE(main_->windowTitle(), QString::fromStdString(mainCaption()));
-        for (const char* name : {"N2", "N16", "N3", "N4", "N5", "N6", "N8", "N9", "N44", "PC1", "N10",
-                                 "N20", "N21", "N25", "N26", "N12", "helpip1", "helpip2", "N23",
-                                 "N24", "N11", "N39", "N19", "N43", "N14", "N15", "aa1", "N42",
-                                 "N32", "N17", "N41", "SpeedButton1", "SpeedButton18",
+        for (const char* name : {"N2",           "N16",          "N3",
+                                 "N4",           "N5",           "N6",
+                                 "N8",           "N9",           "N44",
+                                 "PC1",          "N10",          "N20",
+                                 "N21",          "N25",          "N26",
+                                 "N12",          "helpip1",      "helpip2",
+                                 "N23",          "N24",          "N11",
+                                 "N39",          "N19",          "N43",
+                                 "N14",          "N15",          "aa1",
+                                 "N42",          "N32",          "N17",
+                                 "N41",          "SpeedButton1", "SpeedButton18",
                                  "SpeedButton16"}) {
             QVERIFY2(main_->action(QString::fromUtf8(name)) != nullptr, name);
         }
@@ -75,8 +83,10 @@ private slots:
         QVERIFY(main_->help()->scorePane()->toPlainText().endsWith(QStringLiteral("sum:=0")));
         // An empty lab fails every ping rule of the built-in exercise, each with its reason
         // on its own line.
-        const QStringList reasons = main_->help()->reasonPane()->toPlainText().split(QLatin1Char('\n'));
-        const QStringList exercise = main_->help()->exercisePane()->toPlainText().split(QLatin1Char('\n'));
+        const QStringList reasons =
+            main_->help()->reasonPane()->toPlainText().split(QLatin1Char('\n'));
+        const QStringList exercise =
+            main_->help()->exercisePane()->toPlainText().split(QLatin1Char('\n'));
         const int ping = static_cast<int>(exercise.indexOf(QStringLiteral("ping PCB->PCE;2")));
         QVERIFY(ping >= 0);
         QVERIFY(!reasons.value(ping).isEmpty());
@@ -112,14 +122,18 @@ private slots:
             };
             line(QStringLiteral("root"));
             line(QString::fromStdString(lab_->settings.get("host_password", "qvenk")));
-            line(std::string(host) == "PCA" ? QStringLiteral("ifconfig eth0 10.0.0.2 netmask 255.0.0.0")
-                                            : QStringLiteral("ifconfig eth0 10.0.0.3 netmask 255.0.0.0"));
+            line(std::string(host) == "PCA"
+                     ? QStringLiteral("ifconfig eth0 10.0.0.2 netmask 255.0.0.0")
+                     : QStringLiteral("ifconfig eth0 10.0.0.3 netmask 255.0.0.0"));
         }
         QCOMPARE(lab_->store().read("PCA", "PCA ip"), std::string("10.0.0.2 255.0.0.0"));
-        QTest::keyClicks(main_->console(ConsoleKind::Host)->memo(), QStringLiteral("ping 10.0.0.3"));
+        QTest::keyClicks(main_->console(ConsoleKind::Host)->memo(),
+                         QStringLiteral("ping 10.0.0.3"));
         QTest::keyClick(main_->console(ConsoleKind::Host)->memo(), Qt::Key_Return);
-        QTRY_VERIFY2(main_->console(ConsoleKind::Host)->memo()->toPlainText().count(
-                         QStringLiteral("64 bytes from 10.0.0.2: icmp_seq=1")) == 4,
+        QTRY_VERIFY2(main_->console(ConsoleKind::Host)
+                             ->memo()
+                             ->toPlainText()
+                             .count(QStringLiteral("64 bytes from 10.0.0.2: icmp_seq=1")) == 4,
                      qPrintable(main_->console(ConsoleKind::Host)->memo()->toPlainText()));
 
         // The picture: red pixels on the computed links and nowhere else.
@@ -134,7 +148,8 @@ private slots:
                 const int y = static_cast<int>(std::lround(s.y1 + t * (s.y2 - s.y1)));
                 bool red = false;
                 for (int dx = -1; dx <= 1 && !red; ++dx)
-                    for (int dy = -1; dy <= 1 && !red; ++dy) red = isRed(image.pixel(x + dx, y + dy));
+                    for (int dy = -1; dy <= 1 && !red; ++dy)
+                        red = isRed(image.pixel(x + dx, y + dy));
                 QVERIFY2(red, qPrintable(QStringLiteral("no red at %1,%2").arg(x).arg(y)));
             }
         }
@@ -143,7 +158,8 @@ private slots:
             for (int x = 0; x < image.width(); ++x) {
                 if (!isRed(image.pixel(x, y))) continue;
                 bool onLine = false;
-                for (const Segment& s : lines) onLine = onLine || distanceToSegment(QPointF(x, y), s) <= 2.5;
+                for (const Segment& s : lines)
+                    onLine = onLine || distanceToSegment(QPointF(x, y), s) <= 2.5;
                 if (!onLine) ++stray;
             }
         }
@@ -156,17 +172,20 @@ private slots:
         main_->action(QStringLiteral("PC1"))->trigger();
         main_->action(QStringLiteral("PC1"))->trigger();
         CanvasView* canvas = main_->canvas();
-        for (const auto& [a, b] : {std::pair{"SWAf1", "PCA"}, std::pair{"SWBf1", "PCB"},
-                                   std::pair{"SWAf8", "SWBf8"}}) {
+        for (const auto& [a, b] :
+             {std::pair{"SWAf1", "PCA"}, std::pair{"SWBf1", "PCB"}, std::pair{"SWAf8", "SWBf8"}}) {
             QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*lab_, a));
             QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*lab_, b));
         }
         Store& store = lab_->store();
-        for (const auto& [sec, key, value] :
-             {std::tuple{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"}, {"PCB", "PCB ip", "10.0.0.3 255.0.0.0"},
-              {"SWA", "SWAf1", "2"}, {"SWB", "SWBf1", "2"}, {"SWA", "SWAf8 trunk", "yes"},
-              {"SWA", "SWAf8 trunk allowed", "all"}, {"SWB", "SWBf8 trunk", "yes"},
-              {"SWB", "SWBf8 trunk allowed", "all"}}) {
+        for (const auto& [sec, key, value] : {std::tuple{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"},
+                                              {"PCB", "PCB ip", "10.0.0.3 255.0.0.0"},
+                                              {"SWA", "SWAf1", "2"},
+                                              {"SWB", "SWBf1", "2"},
+                                              {"SWA", "SWAf8 trunk", "yes"},
+                                              {"SWA", "SWAf8 trunk allowed", "all"},
+                                              {"SWB", "SWBf8 trunk", "yes"},
+                                              {"SWB", "SWBf8 trunk allowed", "all"}}) {
             store.write(sec, key, value);
         }
         main_->openDiagnosis(QStringLiteral("PCA"), QStringLiteral("PCB"));
@@ -198,7 +217,6 @@ private slots:
         QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("simb.ini"))));
         QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("sim.ini"))));
     }
-
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -11,13 +11,13 @@
 
 #include "classroom/self_test.h"
 #include "lab/lab.h"
+#include "lab/startup.h"
 #include "reference/command_reference.h"
 #include "reference/experiments.h"
 #include "reference/texts.h"
+#include "running_program.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
-#include "running_program.h"
-#include "lab/startup.h"
 
 using namespace parlek;
 using parlek::test::isRed;
@@ -148,7 +148,6 @@ class ReferenceWindowsTest : public QObject, protected test::RunningProgram {
         main_->action(QStringLiteral("N41"))->trigger();
         QVERIFY(main_->window(QStringLiteral("TForm8"))->isVisible());
     }
-
 };
 
 QTEST_MAIN(ReferenceWindowsTest)

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "classroom/teacher_link.h"
 #include "lab/lab.h"
+#include "lab/startup.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
-#include "classroom/teacher_link.h"
-#include "lab/startup.h"
 
 namespace parlek::test {
 

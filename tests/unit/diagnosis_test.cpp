@@ -1,8 +1,9 @@
+#include "workspace/diagnosis.h"
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
 #include "workspace/canvas.h"
-#include "workspace/diagnosis.h"
 
 namespace parlek {
 namespace {
@@ -69,10 +70,11 @@ TEST(DiagnosisAddress, TargetsResolveLikeTheSelfTest) {
     struct Case {
         const char* target;
         const char* address;
-    } cases[] = {{"10.9.9.9", "10.9.9.9"}, {"PCB", "10.0.0.3"}, {"pcb", "10.0.0.3"},
-                 {"ROAs1", "1.1.1.1"},     {"ROA", "2.2.2.2"},  {"PCC", ""},
-                 {"nonsense", ""},         {"", ""}};
-    for (const auto& c : cases) EXPECT_EQ(diagnosisAddress(f.lab(), c.target), c.address) << c.target;
+    } cases[] = {
+        {"10.9.9.9", "10.9.9.9"}, {"PCB", "10.0.0.3"}, {"pcb", "10.0.0.3"}, {"ROAs1", "1.1.1.1"},
+        {"ROA", "2.2.2.2"},       {"PCC", ""},         {"nonsense", ""},    {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(diagnosisAddress(f.lab(), c.target), c.address) << c.target;
     const Diagnosis d = diagnose(f.lab(), "PCI", "PCB");
     EXPECT_FALSE(d.reachable);
     EXPECT_FALSE(d.reason.empty());

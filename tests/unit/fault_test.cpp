@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "classroom/teacher_link.h"
+#include "lab/startup.h"
 #include "model/naming.h"
 #include "model/program_dir.h"
 #include "test_support.h"
 #include "workspace/canvas.h"
 #include "workspace/lab_files.h"
-#include "classroom/teacher_link.h"
-#include "lab/startup.h"
 
 namespace parlek {
 namespace {

@@ -62,7 +62,9 @@ struct AccessCase {
 };
 
 // Test names carry the case name; this keeps gtest from dumping the bytes of a case.
-[[maybe_unused]] void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
+[[maybe_unused]] void PrintTo(const AccessCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AccessTest : public ::testing::TestWithParam<AccessCase> {};
 

@@ -2,10 +2,10 @@
 
 #include "console/line_discipline.h"
 #include "host/session.h"
+#include "lab/headless_shell.h"
 #include "lab/lab.h"
 #include "test_support.h"
 #include "workspace/canvas.h"
-#include "lab/headless_shell.h"
 #include "workspace/overlays.h"
 
 namespace parlek {

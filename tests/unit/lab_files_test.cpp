@@ -7,12 +7,12 @@
 #include <tuple>
 
 #include "lab/lab.h"
+#include "lab/startup.h"
 #include "model/workstation.h"
 #include "test_support.h"
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
-#include "lab/startup.h"
 
 namespace parlek {
 namespace {

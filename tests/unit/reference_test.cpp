@@ -8,14 +8,14 @@
 #include "classroom/self_test.h"
 #include "console/line_discipline.h"
 #include "host/session.h"
+#include "lab/headless_shell.h"
 #include "lab/lab.h"
+#include "lab/startup.h"
 #include "reference/command_reference.h"
 #include "reference/experiments.h"
 #include "router/interpreter.h"
 #include "switch/interpreter.h"
 #include "test_support.h"
-#include "lab/headless_shell.h"
-#include "lab/startup.h"
 
 namespace parlek {
 namespace {

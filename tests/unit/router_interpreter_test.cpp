@@ -680,22 +680,22 @@ TEST_F(IntoTest, NoLineBreaksTheInterpreter) {
     const auto before = sectionsBut(file, "ROA");
     ASSERT_TRUE(before.contains("[ROB]"));
     {
-    Store::Batch batch(f.store());  // thousands of writes: keep them off the disk
-    for (std::string_view interface : {"", "f0", "s1", "vty"}) {
-        for (int row = 1; row <= intoRowCount(); ++row) {
-            const std::string_view example = intoExample(row);
-            if (contains(example, "reset current")) continue;
-            for (std::size_t n = 0; n <= example.size(); ++n) {
-                lab().router.currentInterface = interface;
-                EXPECT_NO_THROW(run(example.substr(0, n))) << example.substr(0, n);
-                EXPECT_NO_THROW(run(example.substr(n))) << example.substr(n);
+        Store::Batch batch(f.store());  // thousands of writes: keep them off the disk
+        for (std::string_view interface : {"", "f0", "s1", "vty"}) {
+            for (int row = 1; row <= intoRowCount(); ++row) {
+                const std::string_view example = intoExample(row);
+                if (contains(example, "reset current")) continue;
+                for (std::size_t n = 0; n <= example.size(); ++n) {
+                    lab().router.currentInterface = interface;
+                    EXPECT_NO_THROW(run(example.substr(0, n))) << example.substr(0, n);
+                    EXPECT_NO_THROW(run(example.substr(n))) << example.substr(n);
+                }
             }
         }
-    }
-    for (std::string_view odd : {"]", "[", ">", "-", "]int .", "]int e.1", "-E]int", "]rule",
-                                 "-acl-]rule deny", "]ip ro 1", "rip]network ", "]nat"}) {
-        EXPECT_NO_THROW(run(odd)) << odd;
-    }
+        for (std::string_view odd : {"]", "[", ">", "-", "]int .", "]int e.1", "-E]int", "]rule",
+                                     "-acl-]rule deny", "]ip ro 1", "rip]network ", "]nat"}) {
+            EXPECT_NO_THROW(run(odd)) << odd;
+        }
     }
     EXPECT_EQ(sectionsBut(file, "ROA"), before);
     EXPECT_FALSE(f.store().read("ROA", "hostname:").empty()) << "the examples did configure ROA";

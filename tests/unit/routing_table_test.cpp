@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/route_pass.h"
-#include "router/displays.h"
 #include "model/naming.h"
+#include "router/displays.h"
 #include "test_support.h"
 
 namespace parlek {
@@ -176,7 +176,7 @@ TEST(Shiprou, AppendsTheCurrentRoutersTable) {
     lab.lab().currentRouter = "ROB";
     Screen& screen = lab.lab().screen(ConsoleKind::Router);
     screen.setText("[Quidway]dis ip ro\r\n");  // as Enter leaves it
-    shiprou(lab.lab());  // display ip routing-table
+    shiprou(lab.lab());                        // display ip routing-table
 
     Lines expected{"[Quidway]dis ip ro"};
     for (const std::string& line : routingTable(lab.store(), "ROB")) expected.push_back(line);

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "classroom/grading.h"
-#include "model/encoding.h"
 #include "lab/lab.h"
-#include "test_support.h"
 #include "lab/startup.h"
+#include "model/encoding.h"
+#include "test_support.h"
 
 namespace parlek {
 namespace {

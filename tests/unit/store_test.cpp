@@ -337,9 +337,15 @@ TEST(ProgramDir, SystemDirectoriesAreNeverProgramDirectories) {
     struct Case {
         const char* dir;
         bool system;
-    } cases[] = {{"/usr/bin", true},        {"/usr/local/bin", true}, {"/bin", true},
-                 {"/opt/parlek/bin", true}, {"/", true},              {"/home/ann/parlek", false},
-                 {"/work/main/build/src", false}, {"/binaries", false}, {"/tmp/x", false}};
+    } cases[] = {{"/usr/bin", true},
+                 {"/usr/local/bin", true},
+                 {"/bin", true},
+                 {"/opt/parlek/bin", true},
+                 {"/", true},
+                 {"/home/ann/parlek", false},
+                 {"/work/main/build/src", false},
+                 {"/binaries", false},
+                 {"/tmp/x", false}};
     for (const auto& c : cases) EXPECT_EQ(isSystemDir(c.dir), c.system) << c.dir;
 }
 

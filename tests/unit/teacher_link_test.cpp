@@ -6,9 +6,9 @@
 
 #include "classroom/protocol.h"
 #include "classroom/submission.h"
-#include "test_support.h"
 #include "lab/headless_shell.h"
 #include "lab/startup.h"
+#include "test_support.h"
 
 namespace parlek {
 namespace {
