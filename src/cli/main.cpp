@@ -17,11 +17,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: parlek-cli [--dir DIR] run SCRIPT   (SCRIPT - reads standard input)\n"
+    "usage: parlek-cli [--dir DIR] run [--echo] SCRIPT   (SCRIPT - reads standard input)\n"
     "       parlek-cli grade [--exercise FILE] [--detail] LAB...\n"
-    "       parlek-cli summary practical|merged DIR [--share P]\n";
+    "       parlek-cli summary practical|merged DIR [--share P]\n"
+    "       parlek-cli verbs   (the script verbs as a Markdown table)\n";
 
-// A fresh directory for a run without --dir, removed afterwards.
 // One exercise row of the score window: the exercise line, its score, and for a
 // failing ping rule the reason the search recorded.
 void printDetail(const parlek::ScoreWindow& w) {
@@ -111,6 +111,10 @@ int summary(int argc, char** argv, int i) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "grade") return grade(argc, argv, 2);
     if (argc >= 2 && std::string(argv[1]) == "summary") return summary(argc, argv, 2);
+    if (argc == 2 && std::string(argv[1]) == "verbs") {
+        parlek::ScriptRunner::printVerbTable(std::cout);
+        return 0;
+    }
     std::string dir;
     int i = 1;
     if (i + 1 < argc && std::string(argv[i]) == "--dir") {
@@ -121,7 +125,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (argc - i != 2 || std::string(argv[i]) != "run") {
+    const bool echo = argc - i == 3 && std::string(argv[i + 1]) == "--echo";
+    if (argc - i != (echo ? 3 : 2) || std::string(argv[i]) != "run") {
         std::cerr << kUsage;
         return 2;
     }
@@ -133,7 +138,7 @@ int main(int argc, char** argv) {
         }
         dir = temp.path();
     }
-    const std::string script = argv[i + 1];
+    const std::string script = argv[echo ? i + 2 : i + 1];
     std::ifstream file;
     if (script != "-") {
         file.open(script);
@@ -142,6 +147,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    parlek::ScriptRunner runner(dir, std::cout);
+    parlek::ScriptRunner runner(dir, std::cout, echo);
     return runner.run(script == "-" ? std::cin : file, std::cerr);
 }

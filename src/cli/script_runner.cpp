@@ -3,6 +3,8 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "classroom/self_test.h"
@@ -27,6 +29,50 @@ struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A line that does not fit its verb: the message gets the verb's usage from the table.
+struct UsageError : ScriptError {
+    explicit UsageError(const std::string& detail = {}) : ScriptError(detail) {}
+};
+
+// The words after the verb. A handler takes its flags first, then its words in order;
+// rest() is what is left, blanks included.
+class Args {
+  public:
+    explicit Args(std::string text) : text_(std::move(text)) {}
+
+    // Takes a leading flag such as "--real" when it is there.
+    bool flag(std::string_view name) {
+        if (nextWord() != name) return false;
+        word();
+        return true;
+    }
+
+    // Takes the text up to the next blank.
+    std::string word() {
+        const auto p = text_.find(' ');
+        std::string w = text_.substr(0, p);
+        text_ = p == std::string::npos ? std::string() : text_.substr(p + 1);
+        return w;
+    }
+
+    const std::string& rest() const { return text_; }
+
+  private:
+    std::string_view nextWord() const { return std::string_view(text_).substr(0, text_.find(' ')); }
+
+    std::string text_;
+};
+
+// What a verb's handler works on.
+struct Call {
+    Lab& lab;
+    HeadlessShell& shell;
+    std::ostream& out;
+    Args args;
+    // Set by a verb that ends the program: the run goes on with the next start.
+    bool restart = false;
+};
+
 // Printed texts use LF line ends.
 std::string lf(const std::string& text) {
     std::string out;
@@ -38,26 +84,23 @@ std::string lf(const std::string& text) {
     return out;
 }
 
+// A missing argument is a usage error.
+const std::string& required(const std::string& argument) {
+    if (argument.empty()) throw UsageError();
+    return argument;
+}
+
 ConsoleKind consoleKind(const std::string& word) {
     if (word == "router") return ConsoleKind::Router;
     if (word == "switch") return ConsoleKind::Switch;
     if (word == "host") return ConsoleKind::Host;
-    throw ScriptError("expected router, switch or host, got '" + word + "'");
-}
-
-// Splits off the first blank-separated word.
-std::string word(std::string& rest) {
-    const auto p = rest.find(' ');
-    std::string w = rest.substr(0, p);
-    rest = p == std::string::npos ? std::string() : rest.substr(p + 1);
-    return w;
+    throw UsageError(word.empty() ? std::string() : "unknown console '" + word + "'");
 }
 
 // A dialog answer: relative names are taken in the program directory, so a script's
 // files stay with its run.
 std::string dialogAnswer(const Lab& lab, const std::string& file) {
-    if (file.empty()) throw ScriptError("a file name is needed");
-    return file.front() == '/' ? file : lab.filePath(file);
+    return required(file).front() == '/' ? file : lab.filePath(file);
 }
 
 // Keys go to the active console, which must be open.
@@ -73,16 +116,293 @@ void requireShown(const Lab& lab, const std::string& name) {
 
 int number(const std::string& text, const char* what) {
     long long v = 0;
-    if (!parseInt(text, v) || v < -100000 || v > 100000) {
-        throw ScriptError(std::string("bad ") + what + " '" + text + "'");
+    if (!parseInt(required(text), v) || v < -100000 || v > 100000) {
+        throw UsageError(std::string("bad ") + what + " '" + text + "'");
     }
     return static_cast<int>(v);
 }
 
+void addDevice(Call& c) {
+    using AddCommand = void (*)(Lab&);
+    static constexpr std::pair<std::string_view, AddCommand> kKinds[] = {
+        {"router", [](Lab& lab) { addRouter(lab); }},
+        {"switch", [](Lab& lab) { addSwitch(lab); }},
+        {"l3switch", [](Lab& lab) { addL3Switch(lab); }},
+        {"host", [](Lab& lab) { addHost(lab); }},
+        {"cloud", [](Lab& lab) { addCloud(lab); }},
+        {"all", [](Lab& lab) { addAll(lab); }},
+    };
+    for (const auto& [kind, addCommand] : kKinds) {
+        if (c.args.rest() == kind) return addCommand(c.lab);
+    }
+    throw UsageError();
+}
+
+void deleteItem(Call& c) {
+    requireShown(c.lab, required(c.args.rest()));
+    rightPress(c.lab, c.args.rest());
+}
+
+void clickPorts(Call& c, int count) {
+    std::vector<std::string> ports;
+    for (int i = 0; i < count; ++i) ports.push_back(required(c.args.word()));
+    if (!c.args.rest().empty()) throw UsageError("unexpected '" + c.args.rest() + "'");
+    for (const auto& port : ports) {
+        requireShown(c.lab, port);
+        if (!clickItem(c.lab, port)) throw ScriptError("'" + port + "' cannot be clicked");
+    }
+}
+
+void unplugPort(Call& c) {
+    const std::string& port = required(c.args.rest());
+    const std::string device = port.substr(0, 3);
+    const auto point = portPoint(port);
+    const DeviceKind kind = deviceKind(device);
+    if (!point || !isPortId(port) || (kind != DeviceKind::Router && kind != DeviceKind::Switch)) {
+        throw UsageError("'" + port + "' is not a router or switch port");
+    }
+    requireShown(c.lab, device);
+    pressItem(c.lab, device, point->x, point->y);
+    releaseItem(c.lab, device);
+}
+
+void pressDevice(Call& c) {
+    requireShown(c.lab, required(c.args.rest()));
+    pressItem(c.lab, c.args.rest(), 0, 0);
+}
+
+void moveBy(Call& c) {
+    const std::string name = required(c.args.word());
+    const int dx = number(c.args.word(), "DX");
+    const int dy = number(c.args.rest(), "DY");
+    requireShown(c.lab, name);
+    pressItem(c.lab, name, 0, 0);
+    moveItem(c.lab, name, dx, dy);
+    releaseItem(c.lab, name);
+    const DeviceKind kind = deviceKind(name);
+    if (isDevice(name) && (kind == DeviceKind::Host || kind == DeviceKind::Cloud)) {
+        clickPort(c.lab, name);
+    }
+}
+
+void doubleClickDevice(Call& c) {
+    const std::string& name = required(c.args.rest());
+    if (!isDevice(name) || deviceKind(name) == DeviceKind::Cloud) {
+        throw UsageError("'" + name + "' is not a router, switch or host");
+    }
+    requireShown(c.lab, name);
+    // A double-click: its first click ends a pending cabling pick on a host.
+    if (deviceKind(name) == DeviceKind::Host) {
+        clickItem(c.lab, name);
+    } else {
+        pressItem(c.lab, name, 0, 0);
+        releaseItem(c.lab, name);
+    }
+    c.lab.openDevice(name);
+}
+
+void activateConsole(Call& c) {
+    const ConsoleKind kind = consoleKind(c.args.rest());
+    if (!c.lab.console(kind).visible) {
+        throw ScriptError("the " + c.args.rest() + " console is not open");
+    }
+    c.lab.activate(kind);
+}
+
+void typeLine(Call& c, bool enter) {
+    const ConsoleKind kind = typingConsole(c.lab);
+    // The text is typed exactly, blanks included.
+    typeText(c.lab, kind, c.args.rest());
+    if (enter) typeKey(c.lab, kind, *keyByName("Enter"));
+}
+
+void pressKey(Call& c) {
+    const auto stroke = keyByName(required(c.args.rest()));
+    if (!stroke) throw UsageError("unknown key '" + c.args.rest() + "'");
+    typeKey(c.lab, typingConsole(c.lab), *stroke);
+}
+
+void waitFor(Call& c) {
+    long long ms = 0;
+    if (!parseInt(required(c.args.rest()), ms) || ms < 0) {
+        throw UsageError("bad milliseconds '" + c.args.rest() + "'");
+    }
+    c.shell.advance(ms);
+}
+
+void fileCommand(Call& c, void (*menuCommand)(WorkspaceContext&)) {
+    c.shell.answerFileDialog(dialogAnswer(c.lab, c.args.rest()));
+    menuCommand(c.lab);
+}
+
+void getValue(Call& c) {
+    const std::string section = c.args.word();
+    if (section.empty() || c.args.rest().empty()) throw UsageError();
+    c.out << c.lab.store().read(section, c.args.rest()) << '\n';
+}
+
+void setValue(Call& c) {
+    const std::string section = c.args.word();
+    const std::string& assignment = c.args.rest();
+    const auto eq = assignment.find('=');
+    if (section.empty() || eq == std::string::npos || eq == 0) throw UsageError();
+    Store::Batch batch(c.lab.store());
+    if (!c.lab.store().write(section, assignment.substr(0, eq), assignment.substr(eq + 1))) {
+        throw ScriptError("the store refused the key or value");
+    }
+}
+
+void pingFrom(Call& c, bool withReason) {
+    const std::string device = required(c.args.word());
+    const std::string& address = c.args.rest();
+    if (!isDevice(device) || deviceKind(device) == DeviceKind::Cloud) {
+        throw UsageError("'" + device + "' is not a router, switch or host");
+    }
+    required(address);
+    const DeviceKind kind = deviceKind(device);
+    const ConsoleKind console = kind == DeviceKind::Router   ? ConsoleKind::Router
+                                : kind == DeviceKind::Switch ? ConsoleKind::Switch
+                                                             : ConsoleKind::Host;
+    c.lab.current(console) = device;
+    c.lab.activeKind = console;
+    Store::Batch batch(c.lab.store());
+    c.out << (pcping(c.lab, address) ? "true" : "false") << '\n';
+    if (withReason) c.out << c.lab.search.reason << '\n';
+}
+
+void printTranscript(Call& c) {
+    const std::string* t = c.lab.transcript(required(c.args.rest()));
+    if (t == nullptr) throw ScriptError("no transcript for '" + c.args.rest() + "'");
+    c.out << lf(*t) << '\n';
+}
+
+void printCaption(Call& c) {
+    if (c.args.rest() == "main") {
+        c.out << mainCaption() << '\n';
+    } else {
+        c.out << c.lab.console(consoleKind(c.args.rest())).caption << '\n';
+    }
+}
+
+constexpr bool kPrints = true;
+constexpr bool kQuiet = false;
+
+struct Verb {
+    std::string_view name;
+    // What follows the name; a flag goes first, in brackets: "[--real] NAME ADDRESS".
+    std::string_view usage;
+    // Whether the verb writes to the output; echo shows such lines.
+    bool prints;
+    std::string_view meaning;
+    void (*run)(Call&);
+};
+
+// The script verbs, in the order of the README's table.
+constexpr Verb kVerbs[] = {
+    {"add", "router|switch|l3switch|host|cloud|all", kQuiet,
+     "the add commands of the menu; `all` places every device", addDevice},
+    {"delete", "NAME", kQuiet, "right-button deletion of a device or annotation box, confirmed",
+     deleteItem},
+    {"click", "PORT", kQuiet,
+     "click on a port picture (router or switch port id), a host or the cloud",
+     [](Call& c) { clickPorts(c, 1); }},
+    {"cable", "A B", kQuiet, "`click A` then `click B`", [](Call& c) { clickPorts(c, 2); }},
+    {"unplug", "PORT", kQuiet, "left press in the unplug zone of PORT on its router or switch",
+     unplugPort},
+    {"press", "NAME", kQuiet, "left press on a device picture outside any zone", pressDevice},
+    {"move", "NAME DX DY", kQuiet, "drag a device or annotation box by DX, DY pixels", moveBy},
+    {"canvas", "", kQuiet, "click on the empty canvas", [](Call& c) { canvasClick(c.lab); }},
+    {"open", "NAME", kQuiet, "double-click a device: binds and activates its console",
+     doubleClickDevice},
+    {"activate", "router|switch|host", kQuiet, "activate that console window again",
+     activateConsole},
+    {"close", "router|switch|host", kQuiet, "close that console window",
+     [](Call& c) { c.lab.shell().closeConsole(consoleKind(c.args.rest())); }},
+    {">", "TEXT", kQuiet,
+     "type TEXT key by key into the active console as a keyboard would (a `?` is Shift+/), "
+     "press Enter",
+     [](Call& c) { typeLine(c, true); }},
+    {"type", "TEXT", kQuiet, "as `>`, without Enter", [](Call& c) { typeLine(c, false); }},
+    {"key", "NAME", kQuiet,
+     "one key: Enter Tab Backspace Space Up Down Delete Break Shift Ctrl Alt /, a letter or "
+     "digit, F1 to F12; `Ctrl+`, `Shift+`, `Alt+` in front hold modifiers (`Ctrl+Break`)",
+     pressKey},
+    {"wait", "MS", kQuiet, "advance virtual time by MS milliseconds", waitFor},
+    {"save", "FILE", kQuiet,
+     "the save command, its dialog answered with FILE (relative to the program directory)",
+     [](Call& c) { fileCommand(c, N4Click); }},
+    {"load", "FILE", kQuiet,
+     "the load command, its dialog answered with FILE (relative to the program directory)",
+     [](Call& c) { fileCommand(c, N3Click); }},
+    {"undo", "", kQuiet, "the undo command", [](Call& c) { N5Click(c.lab); }},
+    {"exit", "", kQuiet,
+     "the exit command; the run goes on as the next start of the program in the same "
+     "directory",
+     [](Call& c) {
+         N6Click(c.lab);
+         c.restart = true;
+     }},
+    {"clear-view", "", kQuiet, "the clearing of the canvas, confirmed",
+     [](Call& c) { N2Click(c.lab); }},
+    {"clear-config", "", kQuiet, "the clearing of the configuration, confirmed",
+     [](Call& c) { N16Click(c.lab); }},
+    {"score", "", kPrints,
+     "the self-test; print the score pane, one line per line (its last line is `sum:=N`)",
+     [](Call& c) {
+         aa1Click(c.lab);
+         for (const std::string& score : c.lab.scoreWindow.scores) c.out << score << '\n';
+     }},
+    {"screen", "router|switch|host", kPrints, "print that console's whole screen text",
+     [](Call& c) { c.out << lf(c.lab.screen(consoleKind(c.args.rest())).text()) << '\n'; }},
+    {"transcript", "NAME", kPrints, "print the saved transcript of device NAME", printTranscript},
+    {"caption", "router|switch|host|main", kPrints, "print that window's caption", printCaption},
+    {"get", "SECTION KEY", kPrints,
+     "print the value (KEY is the rest of the line, blanks included)", getValue},
+    {"set", "SECTION KEY=VALUE", kQuiet, "write a value (the key may hold blanks)", setValue},
+    {"dump", "", kPrints, "print the store file",
+     [](Call& c) {
+         c.lab.store().flush();
+         c.out << c.lab.store().serialize();
+     }},
+    {"ping", "NAME ADDRESS", kPrints,
+     "print `true` or `false`: reachability from device NAME, set as the self-test sets its "
+     "source",
+     [](Call& c) { pingFrom(c, false); }},
+    {"trace", "NAME ADDRESS", kPrints,
+     "as `ping`, then the recorded reason of the answer on the next line",
+     [](Call& c) { pingFrom(c, true); }},
+    {"messages", "", kPrints,
+     "print the message boxes shown since the last `messages`, one per line",
+     [](Call& c) {
+         for (const auto& m : c.shell.takeMessages()) c.out << m << '\n';
+     }},
+};
+
+const Verb* findVerb(std::string_view name) {
+    for (const Verb& v : kVerbs) {
+        if (v.name == name) return &v;
+    }
+    return nullptr;
+}
+
+std::string usageOf(const Verb& v) {
+    return std::string(v.name) + (v.usage.empty() ? "" : " ") + std::string(v.usage);
+}
+
+// A table cell: a bar would end the cell.
+std::string cell(std::string_view text) {
+    std::string out;
+    for (const char ch : text) {
+        if (ch == '|') out += '\\';
+        out += ch;
+    }
+    return out;
+}
+
 }  // namespace
 
-ScriptRunner::ScriptRunner(const std::string& programDir, std::ostream& out)
-    : out_(out), programDir_(programDir) {
+ScriptRunner::ScriptRunner(const std::string& programDir, std::ostream& out, bool echo)
+    : out_(out), programDir_(programDir), echo_(echo) {
     start();
 }
 
@@ -119,168 +439,34 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
 }
 
 void ScriptRunner::command(const std::string& line) {
-    Lab& lab = *lab_;
-    std::string rest = line;
-    const std::string verb = word(rest);
-
-    if (verb == "add") {
-        if (rest == "router") {
-            addRouter(lab);
-        } else if (rest == "switch") {
-            addSwitch(lab);
-        } else if (rest == "l3switch") {
-            addL3Switch(lab);
-        } else if (rest == "host") {
-            addHost(lab);
-        } else if (rest == "cloud") {
-            addCloud(lab);
-        } else if (rest == "all") {
-            addAll(lab);
-        } else {
-            throw ScriptError("add needs router, switch, l3switch, host, cloud or all");
-        }
-    } else if (verb == "delete") {
-        requireShown(lab, rest);
-        rightPress(lab, rest);
-    } else if (verb == "click" || verb == "cable") {
-        std::vector<std::string> ports{word(rest)};
-        if (verb == "cable") ports.push_back(word(rest));
-        if (!rest.empty()) throw ScriptError(verb + ": unexpected '" + rest + "'");
-        for (const auto& port : ports) {
-            requireShown(lab, port);
-            if (!clickItem(lab, port)) throw ScriptError("'" + port + "' cannot be clicked");
-        }
-    } else if (verb == "unplug") {
-        const std::string device = rest.substr(0, 3);
-        const auto point = portPoint(rest);
-        const DeviceKind kind = deviceKind(device);
-        if (!point || !isPortId(rest) ||
-            (kind != DeviceKind::Router && kind != DeviceKind::Switch)) {
-            throw ScriptError("unplug needs a router or switch port");
-        }
-        requireShown(lab, device);
-        pressItem(lab, device, point->x, point->y);
-        releaseItem(lab, device);
-    } else if (verb == "press") {
-        requireShown(lab, rest);
-        pressItem(lab, rest, 0, 0);
-    } else if (verb == "move") {
-        const std::string name = word(rest);
-        const int dx = number(word(rest), "DX");
-        const int dy = number(rest, "DY");
-        requireShown(lab, name);
-        pressItem(lab, name, 0, 0);
-        moveItem(lab, name, dx, dy);
-        releaseItem(lab, name);
-        const DeviceKind kind = deviceKind(name);
-        if (isDevice(name) && (kind == DeviceKind::Host || kind == DeviceKind::Cloud)) {
-            clickPort(lab, name);
-        }
-    } else if (verb == "canvas") {
-        canvasClick(lab);
-    } else if (verb == "open") {
-        if (!isDevice(rest) || deviceKind(rest) == DeviceKind::Cloud) {
-            throw ScriptError("open needs a router, switch or host");
-        }
-        requireShown(lab, rest);
-        // A double-click: its first click ends a pending cabling pick on a host.
-        if (deviceKind(rest) == DeviceKind::Host) {
-            clickItem(lab, rest);
-        } else {
-            pressItem(lab, rest, 0, 0);
-            releaseItem(lab, rest);
-        }
-        lab.openDevice(rest);
-    } else if (verb == "activate") {
-        const ConsoleKind kind = consoleKind(rest);
-        if (!lab.console(kind).visible) throw ScriptError("the " + rest + " console is not open");
-        lab.activate(kind);
-    } else if (verb == "close") {
-        const ConsoleKind kind = consoleKind(rest);
-        lab.shell().closeConsole(kind);
-    } else if (verb == ">" || verb == "type") {
-        const ConsoleKind kind = typingConsole(lab);
-        // The text is typed exactly, blanks included.
-        typeText(lab, kind, line.size() > verb.size() + 1 ? line.substr(verb.size() + 1) : "");
-        if (verb == ">") typeKey(lab, kind, *keyByName("Enter"));
-    } else if (verb == "key") {
-        const auto stroke = keyByName(rest);
-        if (!stroke) throw ScriptError("unknown key '" + rest + "'");
-        const ConsoleKind kind = typingConsole(lab);
-        typeKey(lab, kind, *stroke);
-    } else if (verb == "get") {
-        const std::string section = word(rest);
-        if (section.empty() || rest.empty()) throw ScriptError("get needs SECTION KEY");
-        out_ << lab.store().read(section, rest) << '\n';
-    } else if (verb == "set") {
-        const std::string section = word(rest);
-        const auto eq = rest.find('=');
-        if (section.empty() || eq == std::string::npos || eq == 0) {
-            throw ScriptError("set needs SECTION KEY=VALUE");
-        }
-        Store::Batch batch(lab.store());
-        if (!lab.store().write(section, rest.substr(0, eq), rest.substr(eq + 1))) {
-            throw ScriptError("the store refused the key or value");
-        }
-    } else if (verb == "dump") {
-        lab.store().flush();
-        out_ << lab.store().serialize();
-    } else if (verb == "ping" || verb == "trace") {
-        const std::string device = word(rest);
-        if (!isDevice(device) || deviceKind(device) == DeviceKind::Cloud || rest.empty()) {
-            throw ScriptError(verb + " needs a router, switch or host and an address");
-        }
-        const DeviceKind kind = deviceKind(device);
-        const ConsoleKind console = kind == DeviceKind::Router   ? ConsoleKind::Router
-                                    : kind == DeviceKind::Switch ? ConsoleKind::Switch
-                                                                 : ConsoleKind::Host;
-        lab.current(console) = device;
-        lab.activeKind = console;
-        Store::Batch batch(lab.store());
-        out_ << (pcping(lab, rest) ? "true" : "false") << '\n';
-        if (verb == "trace") out_ << lab.search.reason << '\n';
-    } else if (verb == "screen") {
-        out_ << lf(lab.screen(consoleKind(rest)).text()) << '\n';
-    } else if (verb == "transcript") {
-        const std::string* t = lab.transcript(rest);
-        if (t == nullptr) throw ScriptError("no transcript for '" + rest + "'");
-        out_ << lf(*t) << '\n';
-    } else if (verb == "caption") {
-        if (rest == "main") {
-            out_ << mainCaption() << '\n';
-        } else {
-            out_ << lab.console(consoleKind(rest)).caption << '\n';
-        }
-    } else if (verb == "messages") {
-        for (const auto& m : shell_->takeMessages()) out_ << m << '\n';
-    } else if (verb == "wait") {
-        long long ms = 0;
-        if (!parseInt(rest, ms) || ms < 0) throw ScriptError("wait needs milliseconds");
-        shell_->advance(ms);
-    } else if (verb == "save" || verb == "load") {
-        shell_->answerFileDialog(dialogAnswer(lab, rest));
-        if (verb == "save") {
-            N4Click(lab);
-        } else {
-            N3Click(lab);
-        }
-    } else if (verb == "undo") {
-        N5Click(lab);
-    } else if (verb == "exit") {
-        // The program ends; the run goes on as the next start of the program in the
-        // same directory, so that a script can take the snapshot back.
-        N6Click(lab);
-        start();
-    } else if (verb == "clear-view") {
-        N2Click(lab);
-    } else if (verb == "clear-config") {
-        N16Click(lab);
-    } else if (verb == "score") {
-        aa1Click(lab);
-        for (const std::string& score : lab.scoreWindow.scores) out_ << score << '\n';
-    } else {
-        throw ScriptError("unknown command '" + verb + "'");
+    Args args(line);
+    const std::string name = args.word();
+    const Verb* verb = findVerb(name);
+    if (verb == nullptr) throw ScriptError("unknown command '" + name + "'");
+    if (echo_ && verb->prints) out_ << "$ " << line << '\n';
+    Call call{*lab_, *shell_, out_, std::move(args)};
+    try {
+        verb->run(call);
+    } catch (const UsageError& e) {
+        const std::string detail = e.what();
+        throw ScriptError((detail.empty() ? "" : detail + "; ") + "usage: " + usageOf(*verb));
     }
+    if (call.restart) start();
+}
+
+void ScriptRunner::printVerbTable(std::ostream& out) {
+    out << "| Command | Meaning |\n|---|---|\n";
+    for (const Verb& v : kVerbs) {
+        out << "| `" << cell(usageOf(v)) << "` | " << cell(v.meaning) << " |\n";
+    }
+    out << "\nWith `--echo`, every line of a verb that prints is written before its answer:";
+    const char* separator = " ";
+    for (const Verb& v : kVerbs) {
+        if (!v.prints) continue;
+        out << separator << '`' << v.name << '`';
+        separator = ", ";
+    }
+    out << ".\n";
 }
 
 }  // namespace parlek

@@ -12,12 +12,16 @@ class HeadlessShell;
 
 class ScriptRunner {
   public:
-    // Starts a lab in programDir exactly as the desktop program starts.
-    ScriptRunner(const std::string& programDir, std::ostream& out);
+    // Starts a lab in programDir exactly as the desktop program starts. With echo, each
+    // line of a verb that prints is written to out as "$ LINE" before its answer.
+    ScriptRunner(const std::string& programDir, std::ostream& out, bool echo = false);
     ~ScriptRunner();
 
     // Runs the whole script; on an error writes "line N: reason" to err and returns 2.
     int run(std::istream& script, std::ostream& err);
+
+    // The script verbs as a Markdown table, then the verbs whose lines echo prints.
+    static void printVerbTable(std::ostream& out);
 
   private:
     void command(const std::string& line);
@@ -26,6 +30,7 @@ class ScriptRunner {
 
     std::ostream& out_;
     std::string programDir_;
+    bool echo_;
     std::unique_ptr<HeadlessShell> shell_;
     std::unique_ptr<Lab> lab_;
 };
