@@ -139,6 +139,9 @@ void ScriptRunner::command(const std::string& line) {
     Lab& lab = *lab_;
     std::string rest = line;
     const std::string verb = word(rest);
+    // Each command is an event of its own, like a key or a tick in the window: it sees
+    // sim.ini as it is now, also when another program replaced or deleted it.
+    lab.store().refresh();
 
     if (verb == "add") {
         if (rest == "router") {
