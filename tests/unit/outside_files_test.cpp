@@ -172,10 +172,15 @@ TEST(OutsideFiles, SubmittedFilesInAnyEncodingAreSummed) {
     // Written by the earlier versions: the loaded GBK text raw beside a UTF-8 score.
     writeFile(students.file("赵六.txt"),
               "[Edit]\nedit0=" + encodeText(kAnnotation, TextEncoding::Gbk) + "\n[成绩]\nsum=64\n");
+    // Damaged submissions hold no score: they count 0 and take none from the others.
+    test::writeFile(students.file("钱七.txt"), readFile(fixture("binary.lab")));
+    test::writeFile(students.file("孙八.txt"), "");
     const SummaryResult r = practicalSummary(students.path().string());
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.body[4], ">90:1人，80~89:1人，70~79:1人，60~69:1人，<60:0人");
-    EXPECT_EQ(r.body[5], "考试人数:4    总平均分数:77");
+    ASSERT_EQ(r.body.size(), 8u);
+    EXPECT_EQ(r.body[0], "   1     张三       91     0 0");
+    EXPECT_EQ(r.body[6], ">90:1人，80~89:1人，70~79:1人，60~69:1人，<60:2人");
+    EXPECT_EQ(r.body[7], "考试人数:6    总平均分数:51");
 }
 
 // A running lab with configuration, layout, transcripts and a score.
@@ -219,6 +224,8 @@ TEST(OutsideFiles, FilesThatAreNoLabAreRefusedAndTheRunningLabStaysAsItWas) {
 
     StartedLab t;
     buildRunningLab(t);
+    const Lines exercise = {"ping PCA->ROAf0;4", "ROAf0 ip=10.0.0.1 255.0.0.0;3"};
+    EXPECT_EQ(scoreExercise(t.lab, exercise).total, 7);
     const std::string file = t.simIni();
     const std::string memory = t.store.serialize();
     const std::vector<Item> items = t.c.items;
@@ -237,6 +244,8 @@ TEST(OutsideFiles, FilesThatAreNoLabAreRefusedAndTheRunningLabStaysAsItWas) {
         EXPECT_EQ(*t.lab.transcript("ROA"), "<Quidway>system") << name;
         EXPECT_TRUE(t.lab.classroom.submissionAllowed) << name;
     }
+    // Everything the lab held still scores.
+    EXPECT_EQ(scoreExercise(t.lab, exercise).total, 7);
     // The menu command says the same.
     t.shell.messages.clear();
     t.shell.fileAnswer = fixture("binary.lab");
