@@ -31,8 +31,9 @@ void checkRoundTrip(const Store& s) {
     if (again.serialize() != text) fail("serialize() not stable");
     for (const auto& [section, entries] : contentOf(s)) {
         for (const auto& [key, value] : entries) {
-            const std::string* v = again.find(section, key);
-            if (v == nullptr || *v != value) fail("a key does not read back");
+            if (!again.holds(section, key) || again.get(section, key) != value) {
+                fail("a key does not read back");
+            }
         }
     }
 }
@@ -62,7 +63,7 @@ void checkWrites(Reader& in) {
                 if (!valid && ok) fail("an invalid write was accepted");
             } else if (kind == 2) {
                 s.remove(section, key);
-                if (s.find(section, key) != nullptr) fail("a removed key is still there");
+                if (s.holds(section, key)) fail("a removed key is still there");
             } else {
                 s.eraseSection(section);
                 if (!s.entries(section).empty()) fail("an erased section still has keys");

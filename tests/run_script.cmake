@@ -1,5 +1,5 @@
 # Runs one golden script through parlek-cli --echo and compares its output.
-#   cmake -DCLI=... -DSCRIPT=x.txt -DEXPECTED=x.out -P run_script.cmake
+#   cmake -DCLI=... -DSCRIPT=x.txt -DEXPECTED=x.out [-DFILES=dir -DWORK=dir] -P run_script.cmake
 # A script may begin with "# exit: N" to expect exit status N; its standard error is
 # then compared with x.err when that file exists.
 # With PARLEK_BLESS=1 in the environment, x.out (and an existing x.err) are rewritten
@@ -10,8 +10,19 @@ if(script_text MATCHES "^# exit: ([0-9]+)")
     set(expected_rc "${CMAKE_MATCH_1}")
 endif()
 set(bless "$ENV{PARLEK_BLESS}")
-execute_process(COMMAND "${CLI}" run --echo "${SCRIPT}"
-                OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc)
+# A script with the line "# with tests/files" runs in a fresh program directory WORK
+# holding a copy of FILES, named "." so that messages naming its files read the same
+# on every machine.
+if(script_text MATCHES "(^|\n)# with tests/files\n")
+    file(REMOVE_RECURSE "${WORK}")
+    file(MAKE_DIRECTORY "${WORK}")
+    file(COPY "${FILES}/" DESTINATION "${WORK}")
+    execute_process(COMMAND "${CLI}" --dir . run --echo "${SCRIPT}" WORKING_DIRECTORY "${WORK}"
+                    OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc)
+else()
+    execute_process(COMMAND "${CLI}" run --echo "${SCRIPT}"
+                    OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc)
+endif()
 if(NOT rc EQUAL expected_rc)
     message(FATAL_ERROR "exit status ${rc}, expected ${expected_rc}\nstderr:\n${errors}\nstdout:\n${actual}")
 endif()

@@ -17,6 +17,8 @@ namespace {
 // Own texts: the exercise file could not be used.
 constexpr std::string_view kExerciseUnreadable = "测验文件 sim.txt 无法读取!";
 constexpr std::string_view kExerciseTooLarge = "测验文件 sim.txt 太大, 不能计算得分!";
+constexpr std::string_view kExerciseNotText =
+    "测验文件 sim.txt 不是 UTF-8、GBK 或 UTF-16 文本, 不能计算得分!";
 
 // The weight after the first ";": a decimal integer in the range the platform's
 // conversion accepts; blanks around it are tolerated.
@@ -26,18 +28,30 @@ std::optional<long long> weightOf(std::string_view text) {
     return w;
 }
 
+// The console kind a source's first letter names; any other source moves nothing and
+// the search starts from the current device of the active kind.
 std::optional<ConsoleKind> sourceKind(std::string_view source) {
-    if (!isDevice(source)) return std::nullopt;
-    switch (deviceKind(source)) {
-        case DeviceKind::Router:
-            return ConsoleKind::Router;
-        case DeviceKind::Switch:
-            return ConsoleKind::Switch;
-        case DeviceKind::Host:
+    switch (source.empty() ? '\0' : source.front()) {
+        case 'P':
             return ConsoleKind::Host;
+        case 'S':
+            return ConsoleKind::Switch;
+        case 'R':
+            return ConsoleKind::Router;
         default:
             return std::nullopt;
     }
+}
+
+// The first n characters, a character being a whole UTF-8 sequence.
+std::string_view firstCharacters(std::string_view text, std::size_t n) {
+    std::size_t end = 0;
+    while (end < text.size() && n > 0) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        --n;
+    }
+    return text.substr(0, end);
 }
 
 // The address of a device or port for a ping rule: its own address, else that of its
@@ -59,15 +73,16 @@ struct RuleResult {
 RuleResult pingRule(Lab& lab, std::string_view rule) {
     const std::size_t blank = rule.find(' ');
     const std::string_view after = blank == std::string_view::npos ? rule : rule.substr(blank + 1);
-    const std::string source(after.substr(0, 3));
+    const std::string source(firstCharacters(after, 3));
     const std::size_t arrow = rule.find('>');
     const std::string_view dst =
         arrow == std::string_view::npos ? std::string_view{} : rule.substr(arrow + 1);
-    const auto kind = sourceKind(source);
-    // Only the 20 consoled devices can be a search's source.
-    if (!kind) return {false, "源设备 " + source + " 不是路由器、交换机或主机"};
-    lab.current(*kind) = source;
-    lab.activeKind = *kind;
+    // Any source beginning with "P" is taken as a host, the cloud PCI too: it has no
+    // address, so nothing answers it.
+    if (const auto kind = sourceKind(source)) {
+        lab.current(*kind) = source;
+        lab.activeKind = *kind;
+    }
     const std::string address = targetAddress(lab.store(), dst);
     if (address.empty()) return {false, "目标 " + std::string(dst) + " 没有地址"};
     const bool reached = pcping(lab, address);
@@ -91,7 +106,14 @@ std::vector<std::string> textLines(std::string_view text) {
     return lines;
 }
 
+std::optional<std::vector<std::string>> exerciseText(std::string_view bytes) {
+    const auto text = decodeText(bytes);
+    if (!text) return std::nullopt;
+    return textLines(*text);
+}
+
 std::vector<std::string> exerciseLines(std::string_view bytes) {
+    if (auto lines = exerciseText(bytes)) return std::move(*lines);
     return textLines(utf8OrGbk(bytes));
 }
 
@@ -118,7 +140,9 @@ std::optional<std::vector<std::string>> currentExercise(Lab& lab) {
         lab.shell().message(std::string(kExerciseUnreadable));
         return std::nullopt;
     }
-    return exerciseLines(*bytes);
+    auto lines = exerciseText(*bytes);
+    if (!lines) lab.shell().message(std::string(kExerciseNotText));
+    return lines;
 }
 
 std::string badWeightMessage(std::size_t number, std::string_view line) {

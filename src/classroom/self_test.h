@@ -68,7 +68,11 @@ inline constexpr std::size_t kMaxExerciseFileBytes = 16 << 20;
 // break adds no empty line.
 std::vector<std::string> textLines(std::string_view text);
 
-// The exercise lines of an exercise file's bytes (UTF-8, else GBK).
+// The exercise lines of an exercise file's bytes (UTF-8, GBK or UTF-16 with its
+// byte-order mark); nothing when the bytes are in none of them.
+std::optional<std::vector<std::string>> exerciseText(std::string_view bytes);
+// The same for files of the program's own, never refused: bytes in none of them are
+// taken as GBK.
 std::vector<std::string> exerciseLines(std::string_view bytes);
 std::vector<std::string> defaultExercise();
 

@@ -95,7 +95,7 @@ void N14Click(Lab& lab) {
         lab.shell().message(std::string(kNoExerciseFile));
         return;
     }
-    w.text = utf8OrGbk(*data);
+    w.text = decodeText(*data).value_or(utf8OrGbk(*data));
     w.visible = true;
 }
 

@@ -113,19 +113,33 @@ struct StudentValues {
     std::string ip = "0";
 };
 
+// A teacher's or student's text file: UTF-8, GBK or UTF-16 with its byte-order mark;
+// anything else is read as GBK, as before.
+std::string fileText(std::string_view bytes) {
+    if (auto text = decodeText(bytes)) return std::move(*text);
+    return utf8OrGbk(bytes);
+}
+
 StudentValues readStudent(const std::string& path) {
     StudentValues v;
     const auto data = readWholeFile(path);
     if (!data) return v;
     Store s;
-    s.parse(utf8OrGbk(*data));
-    const auto value = [&s](std::string_view section, std::string_view key) {
-        std::string t = trim(s.get(section, key));
+    s.parse(fileText(*data));
+    const auto value = [](const Store& from, std::string_view section, std::string_view key) {
+        std::string t = trim(from.get(section, key));
         return t.empty() ? std::string("0") : t;
     };
-    v.sum = value("成绩", "sum");
-    v.id = value("computer", "id");
-    v.ip = value("computer", "ip");
+    v.sum = value(s, "成绩", "sum");
+    if (s.get("成绩", "sum").empty()) {
+        // A lab the earlier versions loaded from a GBK machine and scored holds GBK text
+        // beside a UTF-8 score section: the score is then found in the bytes as they are.
+        Store raw;
+        raw.parse(*data);
+        v.sum = value(raw, "成绩", "sum");
+    }
+    v.id = value(s, "computer", "id");
+    v.ip = value(s, "computer", "ip");
     return v;
 }
 
@@ -264,7 +278,7 @@ SummaryResult mergedSummary(const std::string& dir, std::string_view share) {
     std::vector<Entry> entries;
     long long total = 0;
     Bands bands;
-    const std::vector<std::string> lines = splitLines(utf8OrGbk(*list));
+    const std::vector<std::string> lines = splitLines(fileText(*list));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         // A blank line (the end of a hand-edited list) is no student.
@@ -311,7 +325,7 @@ SummaryResult mergedSummary(const std::string& dir, std::string_view share) {
         header += kMiddleTermSuffix;
         total = 0;
         bands = Bands{};
-        const std::vector<std::string> midLines = splitLines(utf8OrGbk(*middle));
+        const std::vector<std::string> midLines = splitLines(fileText(*middle));
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const Entry& e = entries[i];
             // A student in no line of the list has a middle-term score of 0.

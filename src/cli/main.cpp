@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classroom/grading.h"
@@ -54,7 +55,13 @@ int grade(int argc, char** argv, int i) {
                 std::cerr << "parlek-cli: cannot read exercise " << file << '\n';
                 return 2;
             }
-            exercise = parlek::exerciseLines(*bytes);
+            auto lines = parlek::exerciseText(*bytes);
+            if (!lines) {
+                std::cerr << "parlek-cli: exercise " << file
+                          << " is not UTF-8, GBK or UTF-16 text\n";
+                return 2;
+            }
+            exercise = std::move(*lines);
         } else if (arg.rfind("--", 0) == 0) {
             std::cerr << kUsage;
             return 2;

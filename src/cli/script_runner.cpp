@@ -444,6 +444,9 @@ void ScriptRunner::command(const std::string& line) {
     const Verb* verb = findVerb(name);
     if (verb == nullptr) throw ScriptError("unknown command '" + name + "'");
     if (echo_ && verb->prints) out_ << "$ " << line << '\n';
+    // Each command is an event of its own, like a key or a tick in the window: it sees
+    // sim.ini as it is now, also when another program replaced or deleted it.
+    lab_->store().refresh();
     Call call{*lab_, *shell_, out_, std::move(args)};
     try {
         verb->run(call);

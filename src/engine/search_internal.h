@@ -60,7 +60,7 @@ class Probe {
         return store_.get(section, key_);
     }
 
-    // Like an INI read with a default: `def` only when the key is absent.
+    // Like an INI read with a default: `def` when the key is absent or empty.
     std::string_view getOr(std::string_view def, std::string_view section, std::string_view a,
                            std::string_view b = {}) {
         compose(a, b, {});

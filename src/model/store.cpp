@@ -136,7 +136,15 @@ const std::string* Store::find(std::string_view sec, std::string_view key) const
     const Section* s = section(sec);
     if (s == nullptr) return nullptr;
     auto it = s->index.find(key);
-    return it == s->index.end() ? nullptr : &s->entries[it->second].value;
+    if (it == s->index.end()) return nullptr;
+    // A key written empty is an absent key to every reader.
+    const std::string& value = s->entries[it->second].value;
+    return value.empty() ? nullptr : &value;
+}
+
+bool Store::holds(std::string_view sec, std::string_view key) const {
+    const Section* s = section(sec);
+    return s != nullptr && s->index.find(key) != s->index.end();
 }
 
 std::string_view Store::get(std::string_view sec, std::string_view key) const {
@@ -250,15 +258,19 @@ bool Store::copyFile(const std::string& from, const std::string& to, Durability 
     if (samePath(from) && dirty_ && !flush()) return false;
     auto data = readWholeFile(from);
     if (!data) return false;
+    return writeFile(to, *data, durability);
+}
+
+bool Store::writeFile(const std::string& to, std::string_view data, Durability durability) {
     if (samePath(to)) {
         FileStamp stamp;
-        if (!writeFileAtomic(to, *data, durability, &stamp)) return false;
-        parse(*data);
+        if (!writeFileAtomic(to, data, durability, &stamp)) return false;
+        parse(data);
         stamp_ = stamp;
         dirty_ = false;
         return true;
     }
-    return writeFileAtomic(to, *data, durability);
+    return writeFileAtomic(to, data, durability);
 }
 
 bool Store::deleteFile(const std::string& path) {

@@ -55,10 +55,15 @@ class Store {
     const std::string& path() const { return path_; }
 
     // The value, or def when the key is absent. Names are matched without regard to case.
+    // A key holding the empty text reads exactly as an absent key, in every read below.
     std::string read(std::string_view section, std::string_view key,
                      std::string_view def = {}) const;
-    // The stored value without a copy; nullptr when absent. Valid until the next change.
+    // The stored value without a copy; nullptr when absent or empty. Valid until the next
+    // change.
     const std::string* find(std::string_view section, std::string_view key) const;
+    // Whether the file holds the key, also when its value is empty: for writers and
+    // checks of the file itself, never for reading a value.
+    bool holds(std::string_view section, std::string_view key) const;
     // Empty when absent; a view valid until the next change.
     std::string_view get(std::string_view section, std::string_view key) const;
     long long readInt(std::string_view section, std::string_view key, long long def) const;
@@ -81,6 +86,10 @@ class Store {
     // target unchanged and returns false; copying onto the bound file reloads it.
     bool copyFile(const std::string& from, const std::string& to,
                   Durability durability = Durability::Working);
+    // Writes `data` as the whole file `to`; written over the bound file, it is what every
+    // read sees from then on. False (nothing changed) when the file could not be written.
+    bool writeFile(const std::string& to, std::string_view data,
+                   Durability durability = Durability::Working);
     // Deleting the bound file empties the store; the next write re-creates the file.
     bool deleteFile(const std::string& path);
 

@@ -44,12 +44,21 @@ std::string workstationIdFrom(const std::string& netDir, const std::string& mach
         names.push_back(it->path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        if (name == "lo") continue;
-        const auto text = readWholeFile(netDir + "/" + name + "/address");
-        if (!text) continue;
-        const std::string id = hardwareAddress(trim(*text));
-        if (!id.empty()) return id;
+    // Bridges, docker0 and veth pairs sort before eth0 and may get a new address at every
+    // start; an adapter with a device behind it keeps its own.
+    for (const bool physicalOnly : {true, false}) {
+        for (const std::string& name : names) {
+            if (name == "lo") continue;
+            std::error_code deviceEc;
+            if (physicalOnly &&
+                !std::filesystem::exists(netDir + "/" + name + "/device", deviceEc)) {
+                continue;
+            }
+            const auto text = readWholeFile(netDir + "/" + name + "/address");
+            if (!text) continue;
+            const std::string id = hardwareAddress(trim(*text));
+            if (!id.empty()) return id;
+        }
     }
     std::string digits;
     if (const auto machine = readWholeFile(machineIdFile)) {

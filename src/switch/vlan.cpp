@@ -17,7 +17,7 @@ void writeIfChanged(Store& store, std::string_view section, std::string_view key
 
 void removeKeyEverywhere(Store& store, std::string_view key) {
     for (std::string_view sw : kSwitches) {
-        if (store.find(sw, key) != nullptr) store.remove(sw, key);
+        store.remove(sw, key);
     }
 }
 
@@ -59,8 +59,8 @@ void delvlan(Store& store, std::string_view id) {
     for (std::string_view sw : kSwitches) {
         for (std::string_view port : kSwitchPorts) {
             const std::string key = std::string(sw) + std::string(port);
-            const std::string* value = store.find(sw, key);
-            if (value != nullptr && *value == id) store.remove(sw, key);
+            // Removing an absent key changes nothing; an empty one goes like the rest.
+            if (store.get(sw, key) == id) store.remove(sw, key);
         }
     }
 }
@@ -80,7 +80,7 @@ void delvljkz(Store& store, std::string_view sw, std::string_view port) {
             if (id.empty()) continue;
             writeIfChanged(store, sw, id, withoutEntry(store.get(sw, id), port));
         }
-        if (store.find(other, port) != nullptr) store.remove(other, port);
+        store.remove(other, port);
     }
 }
 

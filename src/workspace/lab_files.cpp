@@ -1,7 +1,11 @@
 #include "workspace/lab_files.h"
 
+#include <array>
+
+#include "model/encoding.h"
 #include "model/file_ops.h"
 #include "model/naming.h"
+#include "model/text.h"
 #include "model/workstation.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
@@ -37,7 +41,31 @@ void clearDevicePorts(Store& store, std::string_view device) {
     }
 }
 
+// The sections a lab holds: one per device, "vlan", the layout and the classroom stamps.
+bool labSection(std::string_view name) {
+    const auto any = [name](const auto& list) {
+        for (std::string_view known : list) {
+            if (equalsNoCase(name, known)) return true;
+        }
+        return false;
+    };
+    static constexpr std::array<std::string_view, 6> kOther{"vlan",     "device", "Edit",
+                                                            "computer", "成绩",   kCloud};
+    return any(kRouters) || any(kSwitches) || any(kHosts) || any(kOther);
+}
+
 }  // namespace
+
+std::optional<std::string> labFileText(std::string_view bytes) {
+    auto text = decodeText(bytes);
+    if (!text) return std::nullopt;
+    Store parsed;
+    parsed.parse(*text);
+    for (const std::string& section : parsed.sections()) {
+        if (labSection(section)) return text;
+    }
+    return std::nullopt;
+}
 
 const std::string& thisWorkstation(WorkspaceContext& lab) {
     if (lab.workstation.empty()) lab.workstation = workstationId();
@@ -71,8 +99,19 @@ bool loadLabFile(WorkspaceContext& lab, const std::string& file) {
         lab.shell().message(std::string(kLoadTooLarge) + file);
         return false;
     }
+    const auto bytes = readWholeFile(file);
+    if (!bytes) {
+        lab.shell().message(std::string(kLoadFailed) + file);
+        return false;
+    }
+    // Decoded once here, so that sim.ini holds one encoding whatever machine wrote the lab.
+    const auto text = labFileText(*bytes);
+    if (!text) {
+        lab.shell().message(std::string(kLoadNotALab) + file);
+        return false;
+    }
     Store& store = lab.store();
-    if (!store.copyFile(file, lab.filePath("sim.ini"))) {
+    if (!store.writeFile(lab.filePath("sim.ini"), *text)) {
         lab.shell().message(std::string(kLoadFailed) + file);
         return false;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ inline constexpr std::string_view kClearConfigQuestion = "要删除配置文件�
 inline constexpr std::string_view kSaveFailed = "文件保存失败: ";
 inline constexpr std::string_view kLoadFailed = "文件无法读取: ";
 inline constexpr std::string_view kLoadTooLarge = "文件太大, 不是实验文件: ";
+inline constexpr std::string_view kLoadNotALab = "文件已损坏或不是实验文件: ";
 
 // No lab file comes near this; a larger choice is refused instead of read into memory.
 inline constexpr std::size_t kMaxLabFileBytes = 16 << 20;
@@ -45,8 +47,12 @@ void N16Click(WorkspaceContext& lab);
 // sim.ini copied to `file`. False (after a message) when the copy failed.
 bool saveLabFile(WorkspaceContext& lab, const std::string& file);
 // The steps of "装入文件" after the dialog. False (after a message, the lab untouched)
-// when the file cannot be read.
+// when the file cannot be read or is no lab.
 bool loadLabFile(WorkspaceContext& lab, const std::string& file);
+
+// A lab file's text as UTF-8 (decoded from UTF-8, GBK or UTF-16); nothing when the
+// bytes are binary or hold no section a lab has. A lab cut short keeps what is left.
+std::optional<std::string> labFileText(std::string_view bytes);
 
 // Deletes the configuration keys; keeps the cabling, the layout and everything else.
 void clrconfig(Store& store);

@@ -110,7 +110,7 @@ TEST(PortClick, AWholeClickOnAHostPressesReleasesAndClicks) {
     clickPort(t.lab, "SWAf4");
     ASSERT_TRUE(clickItem(t.lab, "PCA"));
     EXPECT_EQ(t.store.get("PCA", "PCA to"), "SWAf4");
-    EXPECT_EQ(t.store.find("ROA", "route"), nullptr);
+    EXPECT_FALSE(t.store.holds("ROA", "route"));
     EXPECT_EQ(t.c.lastReleased, "PCA");
     ASSERT_TRUE(clickItem(t.lab, "SWAf5"));
     EXPECT_EQ(t.c.pending, "SWAf5");
@@ -158,8 +158,8 @@ TEST(Unplug, PressOnACabledSwitchPortPullsTheCable) {
     ASSERT_EQ(t.c.lines.size(), 1u);
 
     ASSERT_TRUE(pressItem(t.lab, "SWA", 91, 24));
-    EXPECT_EQ(t.store.find("SWA", "SWAf3 to"), nullptr);
-    EXPECT_EQ(t.store.find("PCB", "PCB to"), nullptr);
+    EXPECT_FALSE(t.store.holds("SWA", "SWAf3 to"));
+    EXPECT_FALSE(t.store.holds("PCB", "PCB to"));
     EXPECT_TRUE(t.c.visible("SWAf3"));
     releaseItem(t.lab, "SWA");
     redrawTick(t.lab);
@@ -172,7 +172,7 @@ TEST(Unplug, RouterPortShowsBothImagesAgain) {
     clickPort(t.lab, "SWAf8");
     ASSERT_TRUE(pressItem(t.lab, "ROA", 77, 11));
     EXPECT_EQ(t.store.get("ROA", "ROAs0 to"), "");
-    EXPECT_EQ(t.store.find("SWA", "SWAf8 to"), nullptr);
+    EXPECT_FALSE(t.store.holds("SWA", "SWAf8 to"));
     EXPECT_TRUE(t.c.visible("ROAs0"));
     EXPECT_TRUE(t.c.visible("SWAf8"));
 }

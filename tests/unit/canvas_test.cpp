@@ -229,8 +229,8 @@ TEST(Dragging, PressForgetsLearnedRoutesAndReleaseRedraws) {
     t.f.set({{"ROA", "route", "1.0.0.0 255.0.0.0 2.2.2.2|"}, {"ROF", "route", "x|"}});
     addHost(t.lab);
     ASSERT_TRUE(pressItem(t.lab, "PCA", 1, 1));
-    EXPECT_EQ(t.store.find("ROA", "route"), nullptr);
-    EXPECT_EQ(t.store.find("ROF", "route"), nullptr);
+    EXPECT_FALSE(t.store.holds("ROA", "route"));
+    EXPECT_FALSE(t.store.holds("ROF", "route"));
     EXPECT_FALSE(t.redrawStarted());
     t.c.lines.push_back({1, 2, 3, 4});
     releaseItem(t.lab, "PCA");
@@ -285,8 +285,8 @@ TEST(Deleting, RouterReleasesItsPeersAndForgetsItsSection) {
     for (const char* name : {"ROA", "ROAf0", "ROAs1", "LRA"})
         EXPECT_FALSE(t.c.visible(name)) << name;
     EXPECT_TRUE(t.c.visible("SWAf1"));
-    EXPECT_EQ(t.store.find("SWA", "SWAf1 to"), nullptr);
-    EXPECT_EQ(t.store.find("PCA", "PCA to"), nullptr);
+    EXPECT_FALSE(t.store.holds("SWA", "SWAf1 to"));
+    EXPECT_FALSE(t.store.holds("PCA", "PCA to"));
     EXPECT_TRUE(t.store.entries("ROA").empty());
     EXPECT_EQ(*t.lab.transcript("ROA"), "router>");
     EXPECT_TRUE(t.redrawStarted());

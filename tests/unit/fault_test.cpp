@@ -254,6 +254,20 @@ std::string savedLab(const std::string& dir) {
     return readFile(file);
 }
 
+// A file cut inside a character keeps the rest; the character becomes U+FFFD.
+std::string readablePart(std::string text) {
+    std::size_t lead = text.size();
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead == 0) return text;
+    const auto c = static_cast<unsigned char>(text[lead - 1]);
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (text.size() - (lead - 1) < length) {
+        text.resize(lead - 1);
+        text += "\xEF\xBF\xBD";
+    }
+    return text;
+}
+
 TEST(Fault, LabFileCutAtEveryByteLoadsOrIsRefusedCleanly) {
     TempDir dir;
     const std::string full = savedLab(dir.file("maker"));
@@ -271,7 +285,7 @@ TEST(Fault, LabFileCutAtEveryByteLoadsOrIsRefusedCleanly) {
         }
         // Every device key of what was left reads back as it was in the file.
         Store expected;
-        expected.parse(full.substr(0, n));
+        expected.parse(readablePart(full.substr(0, n)));
         for (const std::string& section : expected.sections()) {
             if (section == "computer") continue;
             for (const auto& [key, value] : expected.entries(section)) {

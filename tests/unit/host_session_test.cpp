@@ -141,9 +141,8 @@ TEST_F(HostSession, AddressSettingStoresShowsAndLabels) {
                "", "loopback inet addr: 127.0.0.1   mask: 255.0.0.0", "", "[root@PCA root]# "}));
 
     enter("ifconfig eth0 10.0.0.2 netmask 255.0.0.0 down");
-    const std::string* down = f.store().find("PCA", "PCA ip");
-    ASSERT_NE(down, nullptr);  // emptied, not removed
-    EXPECT_EQ(*down, "");
+    EXPECT_TRUE(f.store().holds("PCA", "PCA ip"));  // emptied, not removed
+    EXPECT_EQ(f.store().get("PCA", "PCA ip"), "");
 }
 
 TEST_F(HostSession, SummaryFollowsEachLineWhileOpen) {
@@ -194,7 +193,7 @@ TEST_F(HostSession, RouteAddDeleteAndShow) {
     EXPECT_EQ(tail("# route"), (Lines{"[root@PCA root]# route", "", "default gateway: 10.0.0.1", "",
                                       "[root@PCA root]# "}));
     enter("route del 0.0.0.0 gw");
-    EXPECT_EQ(f.store().find("PCA", "PCA gw"), nullptr);
+    EXPECT_FALSE(f.store().holds("PCA", "PCA gw"));
 }
 
 TEST_F(HostSession, PingPrintsTheHostTranscript) {

@@ -16,9 +16,8 @@ using test::LabFixture;
 using test::StoreFixture;
 
 std::optional<std::string> route(const Store& store, std::string_view router) {
-    const std::string* value = store.find(router, "route");
-    if (value == nullptr) return std::nullopt;
-    return *value;
+    if (!store.holds(router, "route")) return std::nullopt;
+    return std::string(store.get(router, "route"));
 }
 
 // A and B joined f0-f0 in 10.1.1.0/24; A's LAN 20.1.1.0/24 on f1 (cabled to a host).

@@ -25,7 +25,7 @@ class IntoTest : public ::testing::Test {
     Lab& lab() { return f.lab(); }
     std::string run(std::string_view line) { return into(lab(), line); }
     std::string key(std::string_view k) { return f.store().read("ROA", k); }
-    bool hasKey(std::string_view k) { return f.store().find("ROA", k) != nullptr; }
+    bool hasKey(std::string_view k) { return f.store().holds("ROA", k); }
     Lines printed() { return lab().screen(ConsoleKind::Router).lines(); }
     int routePasses() const {
         int n = 0;
@@ -436,8 +436,8 @@ TEST_F(IntoTest, InterfaceAddresses) {
         lab.lab().router.currentInterface = "f0";
         into(lab.lab(), c.line);
         auto slot = [&](const char* k) {
-            const std::string* v = lab.store().find("ROA", k);
-            return v == nullptr ? std::string("-") : *v;
+            return lab.store().holds("ROA", k) ? std::string(lab.store().get("ROA", k))
+                                               : std::string("-");
         };
         EXPECT_EQ(slot("ROAf0 ip"), c.f0) << c.line;
         EXPECT_EQ(slot("ROAf0a ip"), c.f0a) << c.line;
@@ -592,8 +592,10 @@ TEST_F(IntoTest, NatPoolAndOutsideInterface) {
         lab().router.currentInterface = "f1";
         lab().router.natPoolStart = s.poolStart;
         run("[Quidway-Ethernet1]nat inside");
-        const std::string* v = f.store().find("ROA", "ROAf1 ip");
-        EXPECT_EQ(v == nullptr ? "-" : *v, s.address) << s.poolStart;
+        const Store& st = f.store();
+        EXPECT_EQ(st.holds("ROA", "ROAf1 ip") ? std::string(st.get("ROA", "ROAf1 ip")) : "-",
+                  s.address)
+            << s.poolStart;
     }
 }
 

@@ -139,12 +139,29 @@ TEST(SelfTest, SourceSelectsTheCurrentDeviceAndConsoleKind) {
         EXPECT_EQ(t.lab.activeKind, k.kind) << k.rule;
         EXPECT_EQ(t.lab.current(k.kind), k.device) << k.rule;
     }
-    // The cloud and unknown names have no console: the rule scores 0, nothing moves.
-    Fixture t;
-    t.f.set({{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"}});
-    const ScoreWindow w = t.score({"!ping PCI->PCA;3", "!ping PCZ->PCA;3"});
-    EXPECT_EQ(w.scores, (Lines{"0", "0", "sum:=0"}));
-    EXPECT_EQ(t.lab.currentHost, "PCA");
+    // The first letter alone chooses: the cloud and other names beginning with "P" become
+    // the current host, which has no address, so only the negated rule scores. A source
+    // with another first letter moves nothing and searches from the current device.
+    struct Other {
+        const char* rule;
+        const char* score;
+        ConsoleKind kind;
+        std::string host;
+    };
+    for (const Other& k : {Other{"!ping PCI->PCA;3", "3", ConsoleKind::Host, "PCI"},
+                           Other{"ping PCI->PCA;3", "0", ConsoleKind::Host, "PCI"},
+                           Other{"!ping PCZ->PCA;3", "3", ConsoleKind::Host, "PCZ"},
+                           Other{"!ping XYZ->PCA;3", "3", ConsoleKind::Router, "PCA"},
+                           Other{"!ping 主机甲->PCA;3", "3", ConsoleKind::Router, "PCA"}}) {
+        Fixture t;
+        t.lab.activeKind = ConsoleKind::Router;
+        t.f.set({{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"}});
+        const ScoreWindow w = t.score({k.rule});
+        EXPECT_EQ(w.scores, (Lines{k.score, std::string("sum:=") + k.score})) << k.rule;
+        EXPECT_EQ(t.lab.activeKind, k.kind) << k.rule;
+        EXPECT_EQ(t.lab.currentHost, k.host) << k.rule;
+        EXPECT_EQ(t.lab.currentRouter, "ROA") << k.rule;
+    }
 }
 
 TEST(SelfTest, ConfigurationRulesMatchWholeStoreLines) {

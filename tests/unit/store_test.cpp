@@ -38,9 +38,15 @@ TEST(Store, EmptyValueAndDeletedKeyReadAlike) {
     s.remove("SWA", "stp");
     for (const char* key : {"vtp domain", "stp", "never written"}) {
         EXPECT_EQ(s.read("SWA", key), "") << key;
-        EXPECT_EQ(s.read("SWA", key, "dflt"), key == std::string("vtp domain") ? "" : "dflt");
+        EXPECT_EQ(s.read("SWA", key, "dflt"), "dflt") << key;
         EXPECT_EQ(s.readInt("SWA", key, 7), 7) << key;
+        EXPECT_EQ(s.find("SWA", key), nullptr) << key;
+        EXPECT_EQ(s.get("SWA", key), "") << key;
     }
+    // The file still tells them apart: the empty value stays where it was written.
+    EXPECT_TRUE(s.holds("SWA", "vtp domain"));
+    EXPECT_FALSE(s.holds("SWA", "stp"));
+    EXPECT_EQ(test::readFile(dir.file("sim.ini")), "[SWA]\nvtp domain=\n");
 }
 
 TEST(Store, ReadIntTakesWholeDecimalTextOnly) {
@@ -252,9 +258,9 @@ TEST(Store, ValueThatCannotBeWrittenBackIsDropped) {
     using namespace std::string_literals;
     Store s;
     s.parse("[ROA]\r\nf0-shutdown=up\r\r\nrip=yes\r\nk=a\0b\nospf=a\rb\n"s);
-    EXPECT_EQ(s.find("ROA", "f0-shutdown"), nullptr);
-    EXPECT_EQ(s.find("ROA", "k"), nullptr);
-    EXPECT_EQ(s.find("ROA", "ospf"), nullptr);
+    EXPECT_FALSE(s.holds("ROA", "f0-shutdown"));
+    EXPECT_FALSE(s.holds("ROA", "k"));
+    EXPECT_FALSE(s.holds("ROA", "ospf"));
     EXPECT_EQ(s.read("ROA", "rip"), "yes");
     Store back;
     back.parse(s.serialize());

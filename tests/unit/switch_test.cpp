@@ -209,7 +209,7 @@ TEST(VlanLists, AccessVlanOfAnotherSwitch) {
     // Leaving the VLAN clears the shared list and the port key, not the switch list.
     s.run({"[Quidway-Ethernet0/4]undo port access vlan 3"}, "SWB");
     EXPECT_EQ(s.get("vlan", "3"), "");
-    EXPECT_EQ(s.store().find("SWB", "SWBf4"), nullptr);
+    EXPECT_FALSE(s.store().holds("SWB", "SWBf4"));
     EXPECT_EQ(s.get("SWB", "3"), "SWBf4|");
 }
 
@@ -224,7 +224,7 @@ TEST(VlanLists, UndoVlanDropsTheVlanAndItsPorts) {
     EXPECT_EQ(s.get("SWA", "2"), "");
     // Port keys equal to 2 go on every switch; SWB's own lists stay.
     for (const char* port : {"SWAf5", "SWBf1", "SWBf2"}) {
-        EXPECT_EQ(s.store().find(port, port), nullptr) << port;
+        EXPECT_FALSE(s.store().holds(port, port)) << port;
     }
     EXPECT_EQ(s.get("SWB", "2"), "SWBf1|SWBf2|");
     EXPECT_EQ(s.get("SWB", "vlan"), "1|2|");
@@ -238,7 +238,7 @@ TEST(VlanLists, DelvljkzCleansTheCurrentSwitchListsOfEveryKnownVlan) {
     delvljkz(s.store(), "SWA", "SWAf3");
     EXPECT_EQ(s.get("SWA", "7"), "SWAf4|");
     EXPECT_EQ(s.get("SWA", "1"), "SWAf1|SWAf2|SWAf4|SWAf5|SWAf6|SWAf7|SWAf8|");
-    EXPECT_EQ(s.store().find("SWC", "SWAf3"), nullptr);
+    EXPECT_FALSE(s.store().holds("SWC", "SWAf3"));
 }
 
 // ---- Keys written by commands ----
@@ -327,11 +327,11 @@ TEST(Swto, LinkTypeDropsThePortVlanKey) {
     s.run({"[Quidway]vlan 2", "[Quidway-vlan2]port e0/8",
            "[Quidway-vlan2]port trunk permit vlan 2",  // not in a port view: no effect
            "[Quidway]interface ethernet0/8", "[Quidway-Ethernet0/8]port link-type trunk"});
-    EXPECT_EQ(s.store().find("SWA", "SWAf8"), nullptr);
+    EXPECT_FALSE(s.store().holds("SWA", "SWAf8"));
     EXPECT_EQ(s.get("SWA", "SWAf8 trunk allowed"), "");
-    EXPECT_NE(s.store().find("SWA", "SWAf8 trunk allowed"), nullptr);
+    EXPECT_TRUE(s.store().holds("SWA", "SWAf8 trunk allowed"));
     s.run({"[Quidway-Ethernet0/8]undo port link-type trunk"});
-    EXPECT_EQ(s.store().find("SWA", "SWAf8 trunk"), nullptr);
+    EXPECT_FALSE(s.store().holds("SWA", "SWAf8 trunk"));
 }
 
 TEST(Swto, SaveAndResetCommandsWorkOnTheFiles) {
