@@ -1,9 +1,11 @@
 #include "host/session.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <utility>
 
+#include "console/command_row.h"
 #include "console/line_discipline.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
@@ -228,68 +230,66 @@ Next actUnknown(HostContext& lab, const Line& l) {
     return say(lab, "?", contains(l.text, "#") ? l.prompt : l.login);
 }
 
-struct Row {
-    std::string_view example;
-    bool (*matches)(const Line&);
-    Next (*act)(HostContext&, const Line&);
-};
+using HostRow = CommandRow<const Line&, Next (*)(HostContext&, const Line&)>;
 
-constexpr std::array<Row, kHostRows> kRows{{
+constexpr HostRow kRows[] = {
     {"[root@PCA root]# telnet 10.0.0.1",
-     [](const Line& l) { return contains(l.text, "# telnet "); }, &actTelnet},
-    {"ROA vty password: secret", [](const Line& l) { return contains(l.text, "vty password: "); },
-     &actVtyPassword},
-    {"[root@PCA root]# logout", [](const Line& l) { return contains(l.text, "# log"); },
-     &actLogout},
-    {"PCA login: root", [](const Line& l) { return l.text == l.login + "root"; }, &actUser},
+     [](const Line& l) { return contains(l.text, "# telnet "); }, &actTelnet, "telnet <地址>",
+     "远程登录到路由器、交换机或另一台主机"},
+    {"ROA vty password: abc", [](const Line& l) { return contains(l.text, "vty password: "); },
+     &actVtyPassword, "<设备名> vty password: <密码>", "在提示后输入对方的 vty 密码"},
+    {"[root@PCA root]# logout", [](const Line& l) { return contains(l.text, "# log"); }, &actLogout,
+     "logout", "退出登录"},
+    {"PCA login: root", [](const Line& l) { return l.text == l.login + "root"; }, &actUser, "root",
+     "用户名固定为 root"},
     // The line is trimmed, so blanks around the password cannot take part.
     {"password: qvenk", [](const Line& l) { return l.text == trim("password: " + l.password); },
-     &actPassword},
+     &actPassword, "qvenk", "root 的密码(在登录提示后输入 ? 可以看到)"},
     {"[root@PCA root]# shutdown -h now",
      [](const Line& l) {
          return contains(l.text, "shutdown -h now") || contains(l.text, "init 0");
      },
-     &actShutdown},
+     &actShutdown, "shutdown -h now", "关机：关闭窗口，下次打开重新登录；init 0 相同"},
     {"[root@PCA root]# ifconfig eth0 10.0.0.2 netmask 255.0.0.0 down",
      [](const Line& l) { return contains(l.text, "ifconfig eth0 ") && contains(l.text, "down"); },
-     &actInterfaceDown},
+     &actInterfaceDown, "ifconfig eth0 <地址> netmask <掩码> down", "删除网卡地址"},
     {"[root@PCA root]# ifconfig eth0 10.0.0.2 netmask 255.0.0.0",
      [](const Line& l) {
          return contains(l.text, "ifconfig eth0 ") && contains(l.text, "netmask") && ckip(l.text);
      },
-     &actSetAddress},
+     &actSetAddress, "ifconfig eth0 <地址> netmask <掩码>", "设置网卡地址，画布上显示在主机下面"},
     {"[root@PCA root]# ifconfig",
      [](const Line& l) {
          return l.text == l.prompt + "ifconfig" || l.text == l.prompt + " ifconfig";
      },
-     &actShowAddress},
+     &actShowAddress, "ifconfig", "显示网卡地址"},
     {"[root@PCA root]# route add default gw 10.0.0.1",
      [](const Line& l) {
          return contains(l.text, "route add 0.0.0.0 g") || contains(l.text, "route add default gw");
      },
-     &actAddGateway},
+     &actAddGateway, "route add default gw <地址>",
+     "设置默认网关；网关要和本机在同一网络；route add 0.0.0.0 gw <地址> 相同"},
     {"[root@PCA root]# route del default gw",
      [](const Line& l) {
          return contains(l.text, "route del 0.0.0.0 g") || contains(l.text, "route del default gw");
      },
-     &actDeleteGateway},
+     &actDeleteGateway, "route del default gw", "删除默认网关"},
     {"[root@PCA root]# route",
      [](const Line& l) { return l.text == l.prompt + "route" || l.text == l.prompt + " route"; },
-     &actShowGateway},
-    {"[root@PCA root]# ping 10.0.0.1",
-     [](const Line& l) { return contains(l.text, "ping") && contains(l.text, "#"); }, &actPing},
+     &actShowGateway, "route", "显示默认网关"},
+    {"[root@PCA root]# ping 10.0.0.3",
+     [](const Line& l) { return contains(l.text, "ping") && contains(l.text, "#"); }, &actPing,
+     "ping <地址>", "测试能否到达该地址"},
     {"PCA login: ?", [](const Line& l) { return contains(l.text, "?") && contains(l.text, ":"); },
-     &actLoginHint},
+     &actLoginHint, "?", "显示用户名和密码"},
     {"[root@PCA root]# ?",
-     [](const Line& l) { return contains(l.text, "?") && contains(l.text, "#"); }, &actHelp},
-    {"[root@PCA root]# ls", [](const Line&) { return true; }, &actUnknown},
-}};
+     [](const Line& l) { return contains(l.text, "?") && contains(l.text, "#"); }, &actHelp, "?",
+     "显示主机命令一览"},
+    {"[root@PCA root]# ls", [](const Line&) { return true; }, &actUnknown, "<其他>",
+     "不认识的命令：显示 ?；不在命令提示符后则回到登录提示"},
+};
 
-std::size_t rowFor(const Line& l) {
-    std::size_t i = 0;
-    while (i + 1 < kRows.size() && !kRows[i].matches(l)) ++i;
-    return i;
-}
+constexpr CommandTable<HostRow> kTable{"host", kRows};
 
 }  // namespace
 
@@ -322,17 +322,12 @@ bool gw(HostContext& lab, std::string_view address) {
     return true;
 }
 
-const std::array<std::string_view, kHostRows>& hostRowExamples() {
-    static const std::array<std::string_view, kHostRows> examples = [] {
-        std::array<std::string_view, kHostRows> out{};
-        for (std::size_t i = 0; i < kRows.size(); ++i) out[i] = kRows[i].example;
-        return out;
-    }();
-    return examples;
+std::vector<TableText> hostTables() {
+    return {kTable.text()};
 }
 
-int hostRow(const HostContext& lab, std::string_view line) {
-    return static_cast<int>(rowFor(takeLine(lab, line))) + 1;
+RowRef hostRowFor(const HostContext& lab, std::string_view line) {
+    return {kTable.name(), kTable.rowFor(takeLine(lab, line))};
 }
 
 LineOutcome hostLine(HostContext& lab) {
@@ -343,7 +338,7 @@ LineOutcome hostLine(HostContext& lab) {
     const Line l = takeLine(lab, screen.lastLine());
     lab.keys.hostPrompt = l.prompt;
 
-    const Next next = kRows[rowFor(l)].act(lab, l);
+    const Next next = kTable.row(kTable.rowFor(l)).run(lab, l);
     lab.keys.hostPrompt = next.prompt;
     if (next.closed) return LineOutcome::untouched();
     if (next.print) screen.insert(next.prompt);

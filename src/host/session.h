@@ -1,9 +1,11 @@
 // The Linux host console session: processes each entered line of the host console.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/command_row.h"
 
 namespace parlek {
 
@@ -19,11 +21,10 @@ bool gw(HostContext& lab, std::string_view address);
 // Root's password: the setting "host_password" of parlek.conf.
 std::string hostPassword(const HostContext& lab);
 
-// The command table of the host console, in the order its rows are tried. Each row
-// has an example line of host PCA (default password) that reaches it.
-inline constexpr std::size_t kHostRows = 16;
-const std::array<std::string_view, kHostRows>& hostRowExamples();
-// 1-based number of the row that decides a trimmed line of the current host.
-int hostRow(const HostContext& lab, std::string_view line);
+// The host console's one table, its last row being "anything else".
+std::vector<TableText> hostTables();
+// The row that decides an entered (trimmed) line of the current host; the line
+// processor goes by it.
+RowRef hostRowFor(const HostContext& lab, std::string_view line);
 
 }  // namespace parlek

@@ -1,7 +1,8 @@
-// The command reference (TForm21): every command the three consoles understand,
+// The command reference (TForm21): every row of the three consoles' command tables,
 // grouped by console and view, each with its syntax, a one-line meaning and an example
-// line as it stands on the screen (prompt included). Tests run every example through
-// its console, so the reference cannot drift from the interpreters.
+// line as it stands on the screen (prompt included), all taken from the row itself; and
+// the keys of the console windows. The reference cannot drift from the interpreters:
+// it has no text of its own for a command.
 #pragma once
 
 #include <span>
@@ -17,8 +18,8 @@ struct CommandEntry {
     std::string_view view;     // where the command is typed, e.g. "系统视图 [Quidway]"
     std::string_view syntax;   // what to type; <...> marks a value to fill in
     std::string_view meaning;  // one line, Chinese
-    // The whole entered line, prompt included; for a key entry the key's name
-    // ("Ctrl+B") as the line discipline knows it.
+    // The row's example: the whole entered line, prompt included; for a key entry the
+    // key's name ("Ctrl+B") as the line discipline knows it.
     std::string_view example;
     bool key = false;  // a key of the console window rather than a typed line
 };

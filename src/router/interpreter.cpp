@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "console/command_row.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
 #include "engine/reachability.h"
@@ -571,218 +572,291 @@ std::string pppChapUser(Command& c) {
 
 // --- the ordered list ---
 
-struct Row {
-    bool (*test)(Line line);
-    std::string (*effect)(Command& c);
-    std::string_view example;
-};
+std::string superPassword(Command& c) {
+    c.set("s-password:", kl(kl(c.line)));
+    return c.prompt();
+}
 
-constexpr Row kRows[] = {
+std::string ipRouting(Command& c) {
+    c.set("ip routing", "yes");
+    return c.prompt();
+}
+
+std::string undoIpRouting(Command& c) {
+    c.drop("ip routing");
+    return c.prompt();
+}
+
+std::string ripDisable(Command& c) {
+    c.drop("rip");
+    return c.prompt();
+}
+
+std::string ripEnable(Command& c) {
+    c.set("rip", "yes");
+    return c.view("-rip");
+}
+
+std::string ospfEnable(Command& c) {
+    c.set("ospf", "yes");
+    return c.view("-ospf");
+}
+
+std::string ospfDisable(Command& c) {
+    c.drop("ospf");
+    return c.prompt();
+}
+
+using IntoRow = CommandRow<Line, std::string (*)(Command&)>;
+
+constexpr IntoRow kRows[] = {
     // 1
-    {[](Line l) { return has(l, "rommon>copy ") && has(l, "xmodem:"); }, romCopy,
-     "rommon>copy xmodem: flash:c2600.bin"},
-    {[](Line l) { return has(l, "rommon>dir f"); }, romPrompt, "rommon>dir flash:"},
-    {[](Line l) { return has(l, "rommon>confreg"); }, romConfreg, "rommon>confreg 0x2102"},
-    {[](Line l) { return has(l, "rommon>ip_address="); }, romIp, "rommon>ip_address=10.0.0.5"},
-    {[](Line l) { return has(l, "rommon>ip_subnet_mask="); }, romMask,
-     "rommon>ip_subnet_mask=255.0.0.0"},
-    {[](Line l) { return has(l, "rommon>tftp_server="); }, romServer,
-     "rommon>tftp_server=10.0.0.2"},
-    {[](Line l) { return has(l, "rommon>tftp_file="); }, romFile, "rommon>tftp_file=c2600.bin"},
-    {[](Line l) { return has(l, "tftp server ip address:"); }, tftpServer,
-     "tftp server ip address:10.0.0.2"},
-    {[](Line l) { return has(l, "flash name:"); }, tftpFlash, "flash name:c2600.bin"},
-    {[](Line l) { return l == "rommon>tftpdnld"; }, romDownload, "rommon>tftpdnld"},
+    {"rommon>copy xmodem: flash:c2600.bin",
+     [](Line l) { return has(l, "rommon>copy ") && has(l, "xmodem:"); }, romCopy,
+     "copy xmodem: flash:<文件名>", "经 console 线用 XMODEM 下载"},
+    {"rommon>dir flash:", [](Line l) { return has(l, "rommon>dir f"); }, romPrompt,
+     "dir flash:", "显示 flash 中的文件"},
+    {"rommon>confreg 0x2142", [](Line l) { return has(l, "rommon>confreg"); }, romConfreg,
+     "confreg <值>", "设置配置寄存器"},
+    {"rommon>ip_address=10.0.0.1", [](Line l) { return has(l, "rommon>ip_address="); }, romIp,
+     "ip_address=<地址>", "设置本机地址"},
+    {"rommon>ip_subnet_mask=255.0.0.0", [](Line l) { return has(l, "rommon>ip_subnet_mask="); },
+     romMask, "ip_subnet_mask=<掩码>", "设置掩码，同时成为 Ethernet0 的地址"},
+    {"rommon>tftp_server=10.0.0.2", [](Line l) { return has(l, "rommon>tftp_server="); }, romServer,
+     "tftp_server=<地址>", "TFTP 服务器地址(必须是 PCA 的地址)"},
+    {"rommon>tftp_file=c2600.bin", [](Line l) { return has(l, "rommon>tftp_file="); }, romFile,
+     "tftp_file=<文件名>", "要下载的文件名"},
+    {"tftp server ip address:10.0.0.2", [](Line l) { return has(l, "tftp server ip address:"); },
+     tftpServer, "tftp server ip address:<地址>", "回答 TFTP 服务器地址(必须是 PCA 的地址)"},
+    {"flash name:c2600.bin", [](Line l) { return has(l, "flash name:"); }, tftpFlash,
+     "flash name:<文件名>", "回答文件名，随后开始下载"},
+    {"rommon>tftpdnld", [](Line l) { return l == "rommon>tftpdnld"; }, romDownload, "tftpdnld",
+     "从 TFTP 服务器下载系统软件"},
     // 11
-    {[](Line l) { return l == "rommon>reset" || l == "rommon>boot" || has(l, "reload"); }, reboot,
-     "<Quidway>reload"},
-    {[](Line l) { return has(l, ">sys"); }, enterSystem, "<Quidway>system"},
-    {[](Line l) { return l.substr(0, 9) == "password:"; }, superAnswer, "password:abc"},
-    {[](Line l) { return has(l, "]ping"); }, ping, "[Quidway]ping 10.0.0.1"},
-    {[](Line l) { return has(l, "quit"); }, quit, "[Quidway-Ethernet0]quit"},
-    {[](Line l) { return has(l, "]user vyt 0 "); }, userVyt, "[Quidway]user vyt 0 4"},
-    {[](Line l) { return has(l, "]sysname "); }, sysname, "[Quidway]sysname RTA"},
-    {[](Line l) { return has(l, "]super password "); },
-     [](Command& c) {
-         c.set("s-password:", kl(kl(c.line)));
-         return c.prompt();
-     },
-     "[Quidway]super password abc"},
-    {[](Line l) { return has(l, "]copy tftp: flash:"); }, tftpDialogue,
-     "[Quidway]copy tftp: flash:"},
-    {[](Line l) { return has(l, "]copy tftp"); }, tftpDialogue, "[Quidway]copy tftp"},
+    {"<Quidway>reload",
+     [](Line l) { return l == "rommon>reset" || l == "rommon>boot" || has(l, "reload"); }, reboot,
+     "reload",
+     "重新启动路由器，出现提示后可按 Ctrl+B 进入 Boot 菜单；ROM 监控中输入 reset 或 boot "
+     "也重新启动"},
+    {"<Quidway>system", [](Line l) { return has(l, ">sys"); }, enterSystem, "system",
+     "进入系统视图；设置了 super 密码时先要求输入密码"},
+    {"password:abc", [](Line l) { return l.substr(0, 9) == "password:"; }, superAnswer,
+     "password:<super密码>", "在 password: 提示后输入 super 密码，对则进入系统视图"},
+    {"[Quidway]ping 10.0.0.2", [](Line l) { return has(l, "]ping"); }, ping, "ping <地址>",
+     "测试能否到达该地址"},
+    {"[Quidway]quit", [](Line l) { return has(l, "quit"); }, quit, "quit",
+     "从系统视图回到用户视图；在子视图中回到系统视图；在用户视图中输入 quit 也会回到系统视图"},
+    {"[Quidway]user vyt 0 4", [](Line l) { return has(l, "]user vyt 0 "); }, userVyt,
+     "user vyt 0 4", "旧拼写，同 user-interface vty 0 4"},
+    {"[Quidway]sysname RTA", [](Line l) { return has(l, "]sysname "); }, sysname, "sysname <名字>",
+     "修改设备名，提示符随之改变"},
+    {"[Quidway]super password abc", [](Line l) { return has(l, "]super password "); },
+     superPassword, "super password <密码>", "设置进入系统视图的 super 密码"},
+    {"[Quidway]copy tftp: flash:", [](Line l) { return has(l, "]copy tftp: flash:"); },
+     tftpDialogue, "copy tftp: flash:", "从 TFTP 服务器(主机 PCA)下载系统软件，随后回答两个问题"},
+    {"[Quidway]copy tftp", [](Line l) { return has(l, "]copy tftp"); }, tftpDialogue, "copy tftp",
+     "同 copy tftp: flash:"},
     // 21
-    {[](Line l) { return has(l, "]copy flash"); }, none, "[Quidway]copy flash: tftp:"},
-    {[](Line l) { return has(l, "]copy run") || has(l, "]write") || has(l, "save"); }, save,
-     "<Quidway>save"},
-    {[](Line l) { return has(l, "]copy sta"); }, restore,
-     "[Quidway]copy startup-config running-config"},
-    {[](Line l) { return has(l, "]copy "); }, none, "[Quidway]copy xmodem"},
-    {[](Line l) { return has(l, "]delete run") || has(l, "reset curr"); }, clearWorking,
-     "<Quidway>reset current-configuration"},
-    {[](Line l) { return has(l, "]delete sta") || has(l, "reset save"); }, clearSaved,
-     "[Quidway]delete startup-config"},
-    {[](Line l) { return has(l, "]ip routing"); },
-     [](Command& c) {
-         c.set("ip routing", "yes");
-         return c.prompt();
-     },
-     "[Quidway]ip routing"},
-    {[](Line l) { return has(l, "]undo ip routing"); },
-     [](Command& c) {
-         c.drop("ip routing");
-         return c.prompt();
-     },
-     "[Quidway]undo ip routing"},
-    {[](Line l) { return has(l, "]ip ro") && has(l, "."); }, addRoute,
-     "[Quidway]ip route-static 10.0.0.0 255.0.0.0 10.1.1.2"},
-    {[](Line l) { return has(l, "]undo ip ro") && has(l, "."); }, removeRoute,
-     "[Quidway]undo ip route-static 10.0.0.0 255.0.0.0 10.1.1.2"},
+    {"[Quidway]copy flash: tftp:", [](Line l) { return has(l, "]copy flash"); }, none,
+     "copy flash: tftp:", "接受但不起作用"},
+    {"<Quidway>save",
+     [](Line l) { return has(l, "]copy run") || has(l, "]write") || has(l, "save"); }, save, "save",
+     "把当前配置存为已保存配置(sims.ini)；write 和 copy running-config startup-config 相同"},
+    {"[Quidway]copy startup-config running-config", [](Line l) { return has(l, "]copy sta"); },
+     restore, "copy startup-config running-config", "用已保存配置恢复当前配置"},
+    {"[Quidway]copy xmodem", [](Line l) { return has(l, "]copy "); }, none, "copy <其他>",
+     "其他 copy 命令接受但不起作用"},
+    {"<Quidway>reset current-configuration",
+     [](Line l) { return has(l, "]delete run") || has(l, "reset curr"); }, clearWorking,
+     "reset current-configuration", "清除当前配置(整个实验的 sim.ini)；delete running-config 相同"},
+    {"[Quidway]delete startup-config",
+     [](Line l) { return has(l, "]delete sta") || has(l, "reset save"); }, clearSaved,
+     "delete startup-config", "删除已保存配置(sims.ini)"},
+    {"[Quidway]ip routing", [](Line l) { return has(l, "]ip routing"); }, ipRouting, "ip routing",
+     "打开路由转发"},
+    {"[Quidway]undo ip routing", [](Line l) { return has(l, "]undo ip routing"); }, undoIpRouting,
+     "undo ip routing", "关闭路由转发"},
+    {"[Quidway]ip route-static 20.0.0.0 255.0.0.0 30.0.0.2",
+     [](Line l) { return has(l, "]ip ro") && has(l, "."); }, addRoute,
+     "ip route-static <目的网络> <掩码> <下一跳>",
+     "添加静态路由；目的地址必须是网络地址；默认路由写 ip route-static 0.0.0.0 0.0.0.0 <下一跳>"},
+    {"[Quidway]undo ip route-static 20.0.0.0 255.0.0.0 30.0.0.2",
+     [](Line l) { return has(l, "]undo ip ro") && has(l, "."); }, removeRoute,
+     "undo ip route-static <目的网络> <掩码> <下一跳>", "删除静态路由，要与添加时写得完全一样"},
     // 31
-    {[](Line l) { return has(l, "rip]network "); }, addNetwork, "[Quidway-rip]network 10.0.0.0"},
-    {[](Line l) { return has(l, "rip]undo network "); }, removeNetwork,
-     "[Quidway-rip]undo network 10.0.0.0 255.0.0.0"},
-    {[](Line l) { return has(l, "]rip di"); },
-     [](Command& c) {
-         c.drop("rip");
-         return c.prompt();
-     },
-     "[Quidway]rip disable"},
-    {[](Line l) { return has(l, "]rip "); }, none, "[Quidway]rip 1"},
-    {[](Line l) { return has(l, "]rip"); },
-     [](Command& c) {
-         c.set("rip", "yes");
-         return c.view("-rip");
-     },
-     "[Quidway]rip"},
-    {[](Line l) { return has(l, "]ospf en"); },
-     [](Command& c) {
-         c.set("ospf", "yes");
-         return c.view("-ospf");
-     },
-     "[Quidway]ospf enable"},
-    {[](Line l) { return has(l, "]ospf di"); },
-     [](Command& c) {
-         c.drop("ospf");
-         return c.prompt();
-     },
-     "[Quidway]ospf disable"},
-    {[](Line l) { return has(l, "ospf]network "); }, addNetwork,
-     "[Quidway-ospf]network 10.0.0.0 255.0.0.0"},
-    {[](Line l) { return has(l, "ospf]import-route direct") || has(l, "]summary"); }, none,
-     "[Quidway-ospf]import-route direct"},
-    {[](Line l) { return has(l, "]acl "); }, selectAcl, "[Quidway]acl 101"},
+    {"[Quidway-rip]network 10.0.0.0", [](Line l) { return has(l, "rip]network "); }, addNetwork,
+     "network <网络地址> [<掩码>]",
+     "宣告网络；不写掩码按 A/B/C 类补上；network all 宣告全部直连网络"},
+    {"[Quidway-rip]undo network 10.0.0.0 255.0.0.0",
+     [](Line l) { return has(l, "rip]undo network "); }, removeNetwork,
+     "undo network <网络地址> <掩码>", "取消宣告，要写掩码"},
+    {"[Quidway]rip disable", [](Line l) { return has(l, "]rip di"); }, ripDisable, "rip disable",
+     "关闭 RIP"},
+    {"[Quidway]rip 1", [](Line l) { return has(l, "]rip "); }, none, "rip <进程号>",
+     "接受但不起作用；请直接用 rip"},
+    {"[Quidway]rip", [](Line l) { return has(l, "]rip"); }, ripEnable, "rip",
+     "启动 RIP 并进入 RIP 视图"},
+    {"[Quidway]ospf enable", [](Line l) { return has(l, "]ospf en"); }, ospfEnable, "ospf enable",
+     "启动 OSPF 并进入 OSPF 视图"},
+    {"[Quidway]ospf disable", [](Line l) { return has(l, "]ospf di"); }, ospfDisable,
+     "ospf disable", "关闭 OSPF"},
+    {"[Quidway-ospf]network 10.0.0.0 255.0.0.0", [](Line l) { return has(l, "ospf]network "); },
+     addNetwork, "network <网络地址> [<掩码>]", "宣告网络(与 RIP 共用一张表)"},
+    {"[Quidway-ospf]import-route direct",
+     [](Line l) { return has(l, "ospf]import-route direct") || has(l, "]summary"); }, none,
+     "import-route direct", "接受但不起作用；summary 也一样"},
+    {"[Quidway]acl 101", [](Line l) { return has(l, "]acl "); }, selectAcl, "acl <编号>",
+     "进入访问控制列表视图，之后输入规则"},
     // 41
-    {[](Line l) { return has(l, "-acl-") && has(l, "]rule"); }, addRule,
-     "[Quidway-acl-101]rule deny ip source any destination any"},
-    {[](Line l) { return has(l, "]firewall packet-filter") && serialOrEthernet(l); }, bindFilter,
-     "[Quidway-Ethernet0]firewall packet-filter 101 inbound"},
-    {[](Line l) { return has(l, "firewall enable"); }, none, "[Quidway]firewall enable"},
-    {[](Line l) { return has(l, "firewall default "); }, firewallDefault,
-     "[Quidway]firewall default deny"},
-    {[](Line l) {
+    {"[Quidway-acl-101]rule deny ip source 10.0.0.2 0.0.0.0 destination 20.0.0.2 0.0.0.0",
+     [](Line l) { return has(l, "-acl-") && has(l, "]rule"); }, addRule,
+     "rule <permit|deny> <ip|tcp|udp|icmp> source <地址> <通配符> destination <地址> <通配符>",
+     "扩展规则：看协议、源和目的地址；any 表示任意。基本规则只看源地址，写作 rule normal "
+     "<permit|deny> source <地址> <通配符>"},
+    {"[Quidway-Ethernet0]firewall packet-filter 101 inbound",
+     [](Line l) { return has(l, "]firewall packet-filter") && serialOrEthernet(l); }, bindFilter,
+     "firewall packet-filter <编号> <inbound|outbound>",
+     "把刚输入的规则绑定到本接口的入方向或出方向"},
+    {"[Quidway]firewall enable", [](Line l) { return has(l, "firewall enable"); }, none,
+     "firewall enable", "启用防火墙(接受，不需要也可以)"},
+    {"[Quidway]firewall default deny", [](Line l) { return has(l, "firewall default "); },
+     firewallDefault, "firewall default <permit|deny>", "没有规则匹配时的默认动作"},
+    {"[Quidway-Ethernet0]undo firewall packet-filter 101 inbound",
+     [](Line l) {
          return has(l, "]undo firewall p") && serialOrEthernet(l) &&
                 (has(l, "in") || has(l, "out"));
      },
-     clearBinding, "[Quidway-Serial0]undo firewall packet-filter 101 outbound"},
-    {[](Line l) {
+     clearBinding, "undo firewall packet-filter <编号> <inbound|outbound>", "删除一个方向的包过滤"},
+    {"[Quidway-Ethernet0]undo firewall packet-filter 101",
+     [](Line l) {
          return (has(l, "]undo firewall p") && serialOrEthernet(l)) || has(l, "firewall disable");
      },
-     clearBindings, "[Quidway-Ethernet0]undo firewall packet-filter 101"},
-    {[](Line l) { return has(l, "]undo acl"); }, undoAcl, "[Quidway]undo acl 101"},
-    {[](Line l) { return has(l, "]shut") && has(l, "-"); }, shutdown,
-     "[Quidway-Ethernet0]shutdown"},
-    {[](Line l) { return has(l, "]undo shut") && has(l, "-"); }, undoShutdown,
-     "[Quidway-Ethernet0]undo shutdown"},
-    {[](Line l) { return has(l, "]clock rate ") && has(l, "-S"); }, clockRate,
-     "[Quidway-Serial0]clock rate 64000"},
+     clearBindings, "undo firewall packet-filter <编号>",
+     "删除本接口两个方向的包过滤；任何视图中的 firewall disable 删除最近选过的接口上的包过滤"},
+    {"[Quidway]undo acl 101", [](Line l) { return has(l, "]undo acl"); }, undoAcl,
+     "undo acl [<编号>]", "删除与该编号绑定的包过滤；不写编号则全部删除"},
+    {"[Quidway-Ethernet0]shutdown", [](Line l) { return has(l, "]shut") && has(l, "-"); }, shutdown,
+     "shutdown", "关闭接口"},
+    {"[Quidway-Ethernet0]undo shutdown", [](Line l) { return has(l, "]undo shut") && has(l, "-"); },
+     undoShutdown, "undo shutdown",
+     "打开接口；接口必须已经接线；串口还要两端恰好一端有时钟才能打开"},
+    {"[Quidway-Serial0]clock rate 64000",
+     [](Line l) { return has(l, "]clock rate ") && has(l, "-S"); }, clockRate, "clock rate <速率>",
+     "由本端提供时钟；串口线只能有一端提供"},
     // 51
-    {[](Line l) { return has(l, "]undo clock") && has(l, "-S"); }, undoClock,
-     "[Quidway-Serial0]undo clock rate"},
-    {[](Line l) {
+    {"[Quidway-Serial0]undo clock rate",
+     [](Line l) { return has(l, "]undo clock") && has(l, "-S"); }, undoClock, "undo clock rate",
+     "取消本端时钟"},
+    {"[Quidway-Ethernet0]interface ethernet0.2",
+     [](Line l) {
          return has(l, "]int") && serialOrEthernet(l) && endsWithOneOf(l, "12") && has(l, ".");
      },
-     subInterfaceHere, "[Quidway-Ethernet0]interface ethernet0.2"},
-    {[](Line l) {
+     subInterfaceHere, "interface ethernet <0|1>.<1|2>", "进入本接口的子接口视图"},
+    {"[Quidway]interface ethernet0.1",
+     [](Line l) {
          return has(l, "]int") && (has(l, " s") || has(l, " e")) && endsWithOneOf(l, "01") &&
                 has(l, ".");
      },
-     subInterface, "[Quidway]interface ethernet0.1"},
-    {[](Line l) {
+     subInterface, "interface ethernet <0|1>.<0|1>", "从系统视图进入子接口视图"},
+    {"[Quidway]interface ethernet 0",
+     [](Line l) {
          return has(l, "]int") && (has(l, " s") || has(l, " e")) && endsWithOneOf(l, "01");
      },
-     selectInterface, "[Quidway]interface serial 1"},
-    {[](Line l) {
+     selectInterface, "interface <ethernet|serial> <0|1>",
+     "进入以太网接口视图或串口视图(可简写 int e0、int s1)"},
+    {"[Quidway-Ethernet0]ip address 10.0.0.1 255.0.0.0",
+     [](Line l) {
          return has(l, "]ip ad") && has(l, "-") && !has(l, "second") && !has(l, ".1]ip ad") &&
                 !has(l, ".2]ip ad") && ckip(l);
      },
-     mainAddress, "[Quidway-Ethernet0]ip address 10.1.1.1 24"},
-    {[](Line l) { return has(l, "]ip ad") && has(l, "-") && has(l, "second") && ckip(l); },
-     secondaryAddress, "[Quidway-Ethernet0]ip address 10.1.2.1 255.255.255.0 secondary"},
-    {[](Line l) { return has(l, ".1]ip ad") && ckip(l); }, firstSubAddress,
-     "[Quidway-Ethernet0.1]ip address 10.1.3.1 24"},
-    {[](Line l) { return (has(l, ".2]ip ad") || has(l, "second")) && ckip(l); }, secondSubAddress,
-     "[Quidway-Ethernet0.2]ip address 10.1.4.1 24"},
-    {[](Line l) { return has(l, ".1]undo ip ad"); }, undoFirstSub,
-     "[Quidway-Ethernet0.1]undo ip address"},
-    {[](Line l) { return has(l, ".2]undo ip ad") && has(l, "second"); }, undoSecondSub,
-     "[Quidway-Ethernet0.2]undo ip address secondary"},
+     mainAddress, "ip address <地址> <掩码|前缀长度>",
+     "设置以太网口或串口的地址，例如 24 表示 255.255.255.0"},
+    {"[Quidway-Ethernet0]ip address 11.0.0.1 255.0.0.0 secondary",
+     [](Line l) { return has(l, "]ip ad") && has(l, "-") && has(l, "second") && ckip(l); },
+     secondaryAddress, "ip address <地址> <掩码> secondary", "设置第二个地址"},
+    {"[Quidway-Ethernet0.1]ip address 10.0.0.1 255.0.0.0",
+     [](Line l) { return has(l, ".1]ip ad") && ckip(l); }, firstSubAddress,
+     "ip address <地址> <掩码|前缀长度>", "设置子接口 .1 的地址"},
+    {"[Quidway-Ethernet0.2]ip address 20.0.0.1 255.0.0.0",
+     [](Line l) { return (has(l, ".2]ip ad") || has(l, "second")) && ckip(l); }, secondSubAddress,
+     "ip address <地址> <掩码|前缀长度>", "设置子接口 .2 的地址(在 .2 视图中)"},
+    {"[Quidway-Ethernet0.1]undo ip address", [](Line l) { return has(l, ".1]undo ip ad"); },
+     undoFirstSub, "undo ip address", "删除子接口 .1 的地址"},
+    {"[Quidway-Ethernet0.2]undo ip address secondary",
+     [](Line l) { return has(l, ".2]undo ip ad") && has(l, "second"); }, undoSecondSub,
+     "undo ip address secondary", "删除子接口 .2 的地址"},
     // 61
-    {[](Line l) { return has(l, "]undo ip ad") && has(l, "-"); }, undoAddresses,
-     "[Quidway-Ethernet0]undo ip address"},
-    {[](Line l) { return has(l, ".1]encap") && has(l, " dot1q"); }, vlanOfFirstSub,
-     "[Quidway-Ethernet0.1]encapsulation dot1q 10"},
-    {[](Line l) { return has(l, ".2]encap") && has(l, " dot1q"); }, vlanOfSecondSub,
-     "[Quidway-Ethernet0.2]encapsulation dot1q 20"},
-    {[](Line l) { return has(l, "]encap") && has(l, " frame-relay"); }, none,
-     "[Quidway-Serial0]encapsulation frame-relay"},
-    {[](Line l) { return has(l, "]encap") && has(l, " ppp"); }, none,
-     "[Quidway-Serial0]encapsulation ppp"},
-    {[](Line l) { return has(l, "]frame-relay") && has(l, "intf-type DCE"); }, none,
-     "[Quidway-Serial0]frame-relay intf-type DCE"},
-    {[](Line l) { return has(l, "]frame-relay") && has(l, "local-dlci"); }, none,
-     "[Quidway-Serial0]frame-relay local-dlci 100"},
-    {[](Line l) { return has(l, "]frame-relay switching"); }, none,
-     "[Quidway]frame-relay switching"},
-    {[](Line l) { return has(l, "-Serial") && has(l, "]link-protocol ppp"); }, none,
-     "[Quidway-Serial0]link-protocol ppp"},
-    {[](Line l) { return has(l, "]user") && has(l, " vty 0 "); }, userInterface,
-     "[Quidway]user-interface vty 0 4"},
+    {"[Quidway-Ethernet0]undo ip address",
+     [](Line l) { return has(l, "]undo ip ad") && has(l, "-"); }, undoAddresses, "undo ip address",
+     "删除接口的全部地址"},
+    {"[Quidway-Ethernet0.1]encapsulation dot1q 2",
+     [](Line l) { return has(l, ".1]encap") && has(l, " dot1q"); }, vlanOfFirstSub,
+     "encapsulation dot1q <VLAN号>", "子接口 .1 属于哪个 VLAN(一位数字)"},
+    {"[Quidway-Ethernet0.2]encapsulation dot1q 3",
+     [](Line l) { return has(l, ".2]encap") && has(l, " dot1q"); }, vlanOfSecondSub,
+     "encapsulation dot1q <VLAN号>", "在 .2 视图中设置第二个子接口的 VLAN(一位数字)"},
+    {"[Quidway-Serial0]encapsulation frame-relay",
+     [](Line l) { return has(l, "]encap") && has(l, " frame-relay"); }, none,
+     "encapsulation frame-relay", "接受但不起作用"},
+    {"[Quidway-Serial0]encapsulation ppp",
+     [](Line l) { return has(l, "]encap") && has(l, " ppp"); }, none, "encapsulation ppp",
+     "接受但不起作用"},
+    {"[Quidway-Serial0]frame-relay intf-type DCE",
+     [](Line l) { return has(l, "]frame-relay") && has(l, "intf-type DCE"); }, none,
+     "frame-relay intf-type DCE", "接受但不起作用"},
+    {"[Quidway-Serial0]frame-relay local-dlci 100",
+     [](Line l) { return has(l, "]frame-relay") && has(l, "local-dlci"); }, none,
+     "frame-relay local-dlci <编号>", "接受但不起作用"},
+    {"[Quidway]frame-relay switching", [](Line l) { return has(l, "]frame-relay switching"); },
+     none, "frame-relay switching", "接受但不起作用"},
+    {"[Quidway-Serial0]link-protocol ppp",
+     [](Line l) { return has(l, "-Serial") && has(l, "]link-protocol ppp"); }, none,
+     "link-protocol ppp", "接受但不起作用"},
+    {"[Quidway]user-interface vty 0 4", [](Line l) { return has(l, "]user") && has(l, " vty 0 "); },
+     userInterface, "user-interface vty 0 4", "进入远程登录(vty)用户界面视图"},
     // 71
-    {[](Line l) { return has(l, "ui-vty0-") && has(l, "set auth") && has(l, "simple"); }, vtySimple,
-     "[Quidway-ui-vty0-4]set authentication-mode password simple 222"},
-    {[](Line l) { return has(l, "ui-vty0-") && has(l, "password"); }, vtyPassword,
-     "[Quidway-ui-vty0-4]set authentication-mode password"},
-    {[](Line l) { return has(l, "ui-vty0-") && has(l, "privileg"); }, vtyLogin,
-     "[Quidway-ui-vty0-4]user privilege level 3"},
-    {[](Line l) { return has(l, "]router id"); }, none, "[Quidway]router id 1.1.1.1"},
-    {[](Line l) { return has(l, "]nat address-group"); }, natPool,
-     "[Quidway]nat address-group 202.1.1.1 202.1.1.10"},
-    {[](Line l) { return has(l, "]nat") && serialOrEthernet(l); }, interfaceNat,
-     "[Quidway-Serial0]nat outbound 2000 address-group 1"},
-    {[](Line l) { return has(l, "]nat server global "); }, natServer,
-     "[Quidway]nat server global 202.1.1.2 inside 10.1.1.2"},
-    {[](Line l) { return has(l, "]ftp server enable"); }, ftpServer, "[Quidway]ftp server enable"},
-    {[](Line l) { return has(l, "]local-user ftp"); }, ftpUser,
-     "[Quidway]local-user ftp password 123"},
-    {[](Line l) { return has(l, "]local-user"); }, localUser,
-     "[Quidway]local-user rtb password simple 123"},
+    {"[Quidway-ui-vty0-4]set authentication-mode password simple abc",
+     [](Line l) { return has(l, "ui-vty0-") && has(l, "set auth") && has(l, "simple"); }, vtySimple,
+     "set authentication-mode password simple <密码>", "设置远程登录密码"},
+    {"[Quidway-ui-vty0-4]password abc",
+     [](Line l) { return has(l, "ui-vty0-") && has(l, "password"); }, vtyPassword,
+     "password <密码>", "同上，简短写法"},
+    {"[Quidway-ui-vty0-4]user privilege level 3",
+     [](Line l) { return has(l, "ui-vty0-") && has(l, "privileg"); }, vtyLogin,
+     "user privilege level 3", "允许远程登录(不设置则 telnet 被拒绝)"},
+    {"[Quidway]router id 1.1.1.1", [](Line l) { return has(l, "]router id"); }, none,
+     "router id <地址>", "接受但不起作用"},
+    {"[Quidway]nat address-group 202.1.1.1 202.1.1.10",
+     [](Line l) { return has(l, "]nat address-group"); }, natPool,
+     "nat address-group <起始地址> <结束地址>", "定义 NAT 公网地址池"},
+    {"[Quidway-Serial0]nat outbound 2000 address-group 1",
+     [](Line l) { return has(l, "]nat") && serialOrEthernet(l); }, interfaceNat,
+     "nat outbound <编号> address-group 1", "在出口启用 NAT，出口取地址池第一个地址"},
+    {"[Quidway]nat server global 202.1.1.2 inside 10.0.0.2",
+     [](Line l) { return has(l, "]nat server global "); }, natServer,
+     "nat server global <公网地址> inside <内部地址>", "把内部服务器映射到公网地址"},
+    {"[Quidway]ftp server enable", [](Line l) { return has(l, "]ftp server enable"); }, ftpServer,
+     "ftp server enable", "启用 FTP 服务"},
+    {"[Quidway]local-user ftp password 123", [](Line l) { return has(l, "]local-user ftp"); },
+     ftpUser, "local-user ftp password <密码>", "设置 FTP 用户的密码"},
+    {"[Quidway]local-user rtb password simple 123", [](Line l) { return has(l, "]local-user"); },
+     localUser, "local-user <用户名> password simple <密码>", "添加 PPP 验证用的本地用户"},
     // 81
-    {[](Line l) { return has(l, "]ppp authentication-mode "); }, pppMode,
-     "[Quidway-Serial0]ppp authentication-mode chap"},
-    {[](Line l) { return has(l, "]ppp chap user "); }, pppChapUser,
-     "[Quidway-Serial0]ppp chap user rta"},
-    {[](Line l) { return has(l, "]ppp pap local-user"); }, localUser,
-     "[Quidway-Serial0]ppp pap local-user rta password simple 123"},
-    {[](Line) { return true; }, unknown, "[Quidway]hello"},
+    {"[Quidway-Serial0]ppp authentication-mode chap",
+     [](Line l) { return has(l, "]ppp authentication-mode "); }, pppMode,
+     "ppp authentication-mode <pap|chap>", "记录 PPP 验证方式"},
+    {"[Quidway-Serial0]ppp chap user rta", [](Line l) { return has(l, "]ppp chap user "); },
+     pppChapUser, "ppp chap user <用户名>", "记录 CHAP 用户名"},
+    {"[Quidway-Serial0]ppp pap local-user rta password simple 123",
+     [](Line l) { return has(l, "]ppp pap local-user"); }, localUser,
+     "ppp pap local-user <用户名> password simple <密码>", "记录 PAP 用户和密码"},
+    {"[Quidway]hello", [](Line) { return true; }, unknown, "<其他>",
+     "不认识的命令：显示一行 ?，再显示这一行的提示符"},
 };
 
-constexpr int kRowCount = static_cast<int>(std::size(kRows));
-static_assert(kRowCount == 84);
+static_assert(std::size(kRows) == 84);
 
-bool refused(Line l) {
-    return has(l, "..") || has(l, ". ") || has(l, " .");
-}
+constexpr CommandTable<IntoRow> kTable{"into", kRows, strayDot};
 
 bool startsRoutePass(Line l) {
     for (std::string_view word : {"ip routing", "network", "rip", "ospf", "shut"}) {
@@ -794,26 +868,19 @@ bool startsRoutePass(Line l) {
 }  // namespace
 
 int intoRow(std::string_view line) {
-    if (refused(line)) return kRowCount;
-    for (int i = 0; i < kRowCount; ++i) {
-        if (kRows[i].test(line)) return i + 1;
-    }
-    return kRowCount;
+    return kTable.rowFor(line);
 }
 
-int intoRowCount() {
-    return kRowCount;
-}
-
-std::string_view intoExample(int row) {
-    return row >= 1 && row <= kRowCount ? kRows[row - 1].example : std::string_view{};
+TableText intoTable() {
+    return kTable.text();
 }
 
 std::string into(RouterContext& lab, std::string_view line) {
-    if (refused(line)) return std::string(line);
+    const int row = kTable.rowFor(line);
+    if (row == kNoRow) return std::string(line);
     if (startsRoutePass(line)) lab.startRouteTimer();
     Command c{lab, line};
-    return kRows[intoRow(line) - 1].effect(c);
+    return kTable.row(row).run(c);
 }
 
 }  // namespace parlek

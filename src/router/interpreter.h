@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/command_row.h"
+
 namespace parlek {
 
 class RouterContext;
@@ -13,12 +15,10 @@ class RouterContext;
 // line itself when the command is not recognised.
 std::string into(RouterContext& lab, std::string_view line);
 
-// The row of the ordered command list that decides a line, numbered from 1 as the
-// command table counts; a line the pre-check refuses gets the last row (not recognised).
+// The row of the ordered command list that decides a line; kNoRow for a line refused
+// before the list ("..", ". " or " ."), which `into` returns as it came.
 int intoRow(std::string_view line);
-// Number of rows of the command list, the last one being "anything else".
-int intoRowCount();
-// A line that reaches the given row (1-based); empty outside the list.
-std::string_view intoExample(int row);
+// The command list, its last row being "anything else".
+TableText intoTable();
 
 }  // namespace parlek

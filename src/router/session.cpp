@@ -107,46 +107,84 @@ void startProgress(RouterContext& lab, int marks) {
     lab.shell().startTimer(TimerId::Download, kFirstMarkMs);
 }
 
-// Steps of the boot menu; true when the line was one of its answers.
-bool bootMenuLine(RouterContext& lab, const std::string& line) {
+// --- the boot menu's answers ---
+
+using Line = std::string_view;
+
+void bootPassword(RouterContext& lab, Line line) {
     Screen& screen = routerScreen(lab);
-    const BootSlices& boot = bootSlices();
     constexpr std::string_view passwordPrompt = "BootRom password:";
-    if (line.starts_with(passwordPrompt)) {
-        const std::string typed = line.substr(passwordPrompt.size(), 9);
-        if (typed == lab.store().get(lab.currentRouter, "BootRom password")) {
-            screen.setText(boot.mainMenu);
-        } else {
-            screen.appendLine("");
-            screen.insert(userPrompt(lab));
-        }
-    } else if (contains(line, "Set BootRom password: ")) {
-        lab.store().write(lab.currentRouter, "BootRom password",
-                          trim(line.substr(line.find(':') + 1)));
-        screen.insert(boot.mainMenu);
-    } else if (contains(line, "(1-5):1") || contains(line, "(1-5):2")) {
-        screen.insert(boot.speedMenu);
-    } else if (contains(line, "(1-5):3")) {
-        screen.insert("Set BootRom password: ");
-    } else if (contains(line, "(1-5):4")) {
-        screen.setText(userPrompt(lab));
-    } else if (contains(line, "(1-4):1") || contains(line, "(1-4):2") ||
-               contains(line, "(1-4):3")) {
-        if (consoleCabled(lab)) {
-            screen.insert(boot.notice);
-            startProgress(lab, kBootMenuMarks);
-        } else {
-            screen.appendLine(kCableError);
-        }
-    } else if (contains(line, "(1-5):") || contains(line, "(1-4):")) {
-        screen.setText(userPrompt(lab));
-    } else if (line.size() < 2) {
-        screen.insert(userPrompt(lab));
+    const std::string typed(mid(line, passwordPrompt.size(), 9));
+    if (typed == lab.store().get(lab.currentRouter, "BootRom password")) {
+        screen.setText(bootSlices().mainMenu);
     } else {
-        return false;
+        screen.appendLine("");
+        screen.insert(userPrompt(lab));
     }
-    return true;
 }
+
+void setBootPassword(RouterContext& lab, Line line) {
+    lab.store().write(lab.currentRouter, "BootRom password", trim(mid(line, line.find(':') + 1)));
+    routerScreen(lab).insert(bootSlices().mainMenu);
+}
+
+void speedMenu(RouterContext& lab, Line) {
+    routerScreen(lab).insert(bootSlices().speedMenu);
+}
+
+void askBootPassword(RouterContext& lab, Line) {
+    routerScreen(lab).insert("Set BootRom password: ");
+}
+
+void leaveBootMenu(RouterContext& lab, Line) {
+    routerScreen(lab).setText(userPrompt(lab));
+}
+
+void serialDownload(RouterContext& lab, Line) {
+    Screen& screen = routerScreen(lab);
+    if (consoleCabled(lab)) {
+        screen.insert(bootSlices().notice);
+        startProgress(lab, kBootMenuMarks);
+    } else {
+        screen.appendLine(kCableError);
+    }
+}
+
+void shortLine(RouterContext& lab, Line) {
+    routerScreen(lab).insert(userPrompt(lab));
+}
+
+using BootRow = CommandRow<Line, void (*)(RouterContext&, Line)>;
+
+// Tried before anything else; a line they decide leaves the transcript alone.
+constexpr BootRow kBootRows[] = {
+    {"BootRom password:", [](Line l) { return l.starts_with("BootRom password:"); }, bootPassword,
+     "BootRom password:<密码>", "BootRom 密码对则显示 Boot 菜单(开始时密码为空)"},
+    {"Set BootRom password: 123", [](Line l) { return contains(l, "Set BootRom password: "); },
+     setBootPassword, "Set BootRom password: <密码>", "输入新的 BootRom 密码"},
+    {"Enter your choice(1-5):1",
+     [](Line l) { return contains(l, "(1-5):1") || contains(l, "(1-5):2"); }, speedMenu,
+     "Enter your choice(1-5):<1|2>", "下载应用程序或 Bootrom 程序，接着选择速率"},
+    {"Enter your choice(1-5):3", [](Line l) { return contains(l, "(1-5):3"); }, askBootPassword,
+     "Enter your choice(1-5):3", "修改 BootRom 密码"},
+    {"Enter your choice(1-5):4", [](Line l) { return contains(l, "(1-5):4"); }, leaveBootMenu,
+     "Enter your choice(1-5):4", "退出菜单"},
+    {"Enter your choice(1-4):3",
+     [](Line l) {
+         return contains(l, "(1-4):1") || contains(l, "(1-4):2") || contains(l, "(1-4):3");
+     },
+     serialDownload, "Enter your choice(1-4):<1|2|3>",
+     "选择速率后从串口下载；console 口要接到主机"},
+    {"Enter your choice(1-5):5",
+     [](Line l) { return contains(l, "(1-5):") || contains(l, "(1-4):"); }, leaveBootMenu,
+     "Enter your choice(1-5):5", "重新启动；速率菜单中的 4 (Enter your choice(1-4):4) 退出并重启"},
+    {"", [](Line l) { return l.size() < 2; }, shortLine, "(空行)",
+     "显示用户视图提示符；重启后按回车回到用户视图"},
+};
+
+constexpr CommandTable<BootRow> kBootTable{"boot", kBootRows};
+
+// --- telnet ---
 
 // What a telnet line or a vty password answer did.
 struct TelnetStep {
@@ -155,7 +193,7 @@ struct TelnetStep {
     std::string printed;   // the new prompt line, if any
 };
 
-TelnetStep telnetDialogue(RouterContext& lab, const std::string& line) {
+TelnetStep telnetDialogue(RouterContext& lab, Line line) {
     TelnetStep step;
     step.handled = true;
     const std::string answer = telnetAndOpen(lab, line);
@@ -175,10 +213,10 @@ TelnetStep telnetDialogue(RouterContext& lab, const std::string& line) {
     return step;
 }
 
-TelnetStep passwordAnswer(RouterContext& lab, const std::string& line) {
+TelnetStep passwordAnswer(RouterContext& lab, Line line) {
     TelnetStep step;
     const std::size_t from = line.find(':') + 2;
-    const std::string typed = from <= line.size() ? line.substr(from) : std::string();
+    const std::string typed(from <= line.size() ? line.substr(from) : Line{});
     // A wrong password is left to the interpreter, which answers "?".
     if (typed == lab.store().get(lab.telnetTarget, "vty-passwd")) {
         telnetAndOpen(lab, lab.telnetTarget, TelnetCall::PasswordAccepted);
@@ -188,38 +226,58 @@ TelnetStep passwordAnswer(RouterContext& lab, const std::string& line) {
     return step;
 }
 
-// Display dispatch: the first row whose texts all occur in the line is served.
-struct DisplayRow {
-    std::array<std::string_view, 3> texts;
-    void (*show)(RouterContext&);
-};
-constexpr std::array<DisplayRow, 12> kDisplayRows{{
-    {{" ip ro"}, shiprou},
-    {{" acl"}, shaccess},
-    {{" cdp"}, shcdp},
-    {{" cur"}, shrun},
-    {{" sav"}, shsta},
-    {{" pool"}, showPool},
-    {{" int", " e", "0"}, shintf0},
-    {{" int", " e", "1"}, shintf1},
-    {{" int", " s", "0"}, shints0},
-    {{" int", " s", "1"}, shints1},
-    {{" ver"}, showVersion},
-    {{" int"}, showInterfaces},
-}};
+using TelnetRow = CommandRow<Line, TelnetStep (*)(RouterContext&, Line)>;
 
-void displayLine(RouterContext& lab, const std::string& line) {
-    // Displays answer only behind a bracketed prompt.
-    if (!contains(line, "]dis")) return;
-    for (const DisplayRow& row : kDisplayRows) {
-        bool all = true;
-        for (const std::string_view t : row.texts) all = all && contains(line, t);
-        if (!all) continue;
-        row.show(lab);
-        lab.routerSession.displayMarker = true;
-        return;
-    }
+constexpr TelnetRow kTelnetRows[] = {
+    {"[Quidway]telnet 10.0.0.2", [](Line l) { return contains(l, "]telnet "); }, telnetDialogue,
+     "telnet <地址>", "远程登录到该地址的设备"},
+    {"ROB vty password: abc", [](Line l) { return contains(l, "vty password: "); }, passwordAnswer,
+     "<设备名> vty password: <密码>", "在提示后输入对方的 vty 密码"},
+};
+
+constexpr CommandTable<TelnetRow> kTelnetTable{"telnet", kTelnetRows};
+
+// --- displays ---
+
+// Displays answer only behind a bracketed prompt.
+bool displays(Line l, std::string_view text) {
+    return contains(l, "]dis") && contains(l, text);
 }
+
+bool interfaceDisplay(Line l, std::string_view kind, std::string_view number) {
+    return displays(l, " int") && contains(l, kind) && contains(l, number);
+}
+
+using DisplayRow = CommandRow<Line, void (*)(RouterContext&)>;
+
+constexpr DisplayRow kDisplayRows[] = {
+    {"[Quidway]display ip routing-table", [](Line l) { return displays(l, " ip ro"); }, shiprou,
+     "display ip routing-table", "显示路由表"},
+    {"[Quidway]display acl", [](Line l) { return displays(l, " acl"); }, shaccess, "display acl",
+     "显示防火墙默认动作和各接口的包过滤"},
+    {"[Quidway]display cdp neighbor", [](Line l) { return displays(l, " cdp"); }, shcdp,
+     "display cdp neighbor", "显示直接相连的邻居设备"},
+    {"[Quidway]display current-configuration", [](Line l) { return displays(l, " cur"); }, shrun,
+     "display current-configuration", "显示当前配置"},
+    {"[Quidway]display saved-configuration", [](Line l) { return displays(l, " sav"); }, shsta,
+     "display saved-configuration", "显示已保存配置"},
+    {"[Quidway]display nat pool", [](Line l) { return displays(l, " pool"); }, showPool,
+     "display nat pool", "显示 NAT 地址池"},
+    {"[Quidway]display interface ethernet 0", [](Line l) { return interfaceDisplay(l, " e", "0"); },
+     shintf0, "display interface ethernet 0", "显示以太网接口 Ethernet0"},
+    {"[Quidway]display interface ethernet 1", [](Line l) { return interfaceDisplay(l, " e", "1"); },
+     shintf1, "display interface ethernet 1", "显示以太网接口 Ethernet1"},
+    {"[Quidway]display interface serial 0", [](Line l) { return interfaceDisplay(l, " s", "0"); },
+     shints0, "display interface serial 0", "显示串口 Serial0"},
+    {"[Quidway]display interface serial 1", [](Line l) { return interfaceDisplay(l, " s", "1"); },
+     shints1, "display interface serial 1", "显示串口 Serial1"},
+    {"[Quidway]display version", [](Line l) { return displays(l, " ver"); }, showVersion,
+     "display version", "显示软件版本"},
+    {"[Quidway]display interface", [](Line l) { return displays(l, " int"); }, showInterfaces,
+     "display interface", "显示全部四个接口"},
+};
+
+constexpr CommandTable<DisplayRow> kDisplayTable{"display", kDisplayRows};
 
 // The TFTP download of the system view: host PCA is the lab's only TFTP server.
 void tftpCheck(RouterContext& lab) {
@@ -321,6 +379,17 @@ std::string routerResult(RouterContext& lab, std::string_view line, std::string 
     return result;
 }
 
+std::vector<TableText> routerTables() {
+    return {kBootTable.text(), kTelnetTable.text(), kDisplayTable.text(), intoTable()};
+}
+
+RowRef routerRowFor(std::string_view line) {
+    if (const int row = kBootTable.rowFor(line)) return {kBootTable.name(), row};
+    if (const int row = kTelnetTable.rowFor(line)) return {kTelnetTable.name(), row};
+    if (const int row = kDisplayTable.rowFor(line)) return {kDisplayTable.name(), row};
+    return {"into", intoRow(line)};
+}
+
 LineOutcome routerLine(RouterContext& lab) {
     lab.shell().stopTimer(TimerId::RouterLine);
     RouterSession& session = lab.routerSession;
@@ -332,15 +401,18 @@ LineOutcome routerLine(RouterContext& lab) {
     lab.historyBase = screen.lineCount();
     std::string line = trim(screen.lastLine());
     Store::Batch batch(lab.store());
-    if (bootMenuLine(lab, line)) return LineOutcome::untouched();
+    const RowRef decided = routerRowFor(line);
+    if (decided.table == kBootTable.name()) {
+        kBootTable.row(decided.row).run(lab, line);
+        return LineOutcome::untouched();
+    }
 
     TelnetStep step;
-    if (contains(line, "]telnet ")) {
-        step = telnetDialogue(lab, line);
-    } else if (contains(line, "vty password: ")) {
-        step = passwordAnswer(lab, line);
-    } else {
-        displayLine(lab, line);
+    if (decided.table == kTelnetTable.name()) {
+        step = kTelnetTable.row(decided.row).run(lab, line);
+    } else if (decided.table == kDisplayTable.name()) {
+        kDisplayTable.row(decided.row).run(lab);
+        session.displayMarker = true;
     }
     if (session.displayMarker) line = systemPrompt(lab);
     if (contains(line, "rommon>dir f")) {

@@ -3,6 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/command_row.h"
 
 namespace parlek {
 
@@ -11,6 +14,12 @@ struct LineOutcome;
 
 // The line timer's tick (`Timer1Timer` of the router console).
 LineOutcome routerLine(RouterContext& lab);
+
+// The router console's tables in the order an entered line meets them: the boot menu's
+// answers, telnet, the displays, then the interpreter `into`.
+std::vector<TableText> routerTables();
+// The table and row that decide an entered (trimmed) line; the line processor goes by it.
+RowRef routerRowFor(std::string_view line);
 // The download progress timer's tick.
 void routerProgressTick(RouterContext& lab);
 

@@ -1,8 +1,9 @@
 #include "switch/interpreter.h"
 
-#include <array>
+#include <iterator>
 #include <optional>
 
+#include "console/command_row.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
 #include "engine/reachability.h"
@@ -63,11 +64,7 @@ struct Command {
 // No value: the line's own prompt is printed next.
 using Result = std::optional<std::string>;
 
-struct Row {
-    Line example;
-    bool (*holds)(Line);
-    Result (*run)(Command&);
-};
+using SwtoRow = CommandRow<Line, Result (*)(Command&)>;
 
 Result accept(Command&) {
     return std::nullopt;
@@ -442,143 +439,174 @@ Result unknown(Command& c) {
 }
 
 // The command tests in their order: the first that holds decides.
-const std::array<Row, 56> kRows{{
-    {"<Quidway>system", [](Line l) { return has(l, ">sys"); }, enterSystemView},
-    {"password:abc", [](Line l) { return l.substr(0, 9) == "password:"; }, answerSuperPassword},
+constexpr SwtoRow kRows[] = {
+    {"<Quidway>system", [](Line l) { return has(l, ">sys"); }, enterSystemView, "system",
+     "进入系统视图；设置了 super 密码时先要求输入密码"},
+    {"password:abc", [](Line l) { return l.substr(0, 9) == "password:"; }, answerSuperPassword,
+     "password:<super密码>", "在 password: 提示后输入 super 密码"},
     {"<Quidway>reload",
-     [](Line l) { return l == "rommon>reset" || l == "rommon>boot" || has(l, "reload"); }, reboot},
-    {"[Quidway]ping 10.0.0.1", [](Line l) { return has(l, "]ping"); }, ping},
-    {"[Quidway]sysname SW1", [](Line l) { return has(l, "]sysname "); }, sysname},
+     [](Line l) { return l == "rommon>reset" || l == "rommon>boot" || has(l, "reload"); }, reboot,
+     "reload", "重新启动交换机"},
+    {"[Quidway]ping 10.0.0.2", [](Line l) { return has(l, "]ping"); }, ping, "ping <地址>",
+     "测试能否到达该地址(交换机要有 VLAN 1 接口地址)"},
+    {"[Quidway]sysname SW1", [](Line l) { return has(l, "]sysname "); }, sysname, "sysname <名字>",
+     "修改设备名"},
     {"[Quidway]super password abc", [](Line l) { return has(l, "]super password "); },
-     superPassword},
-    {"[Quidway]vlan 2", [](Line l) { return has(l, "]vlan "); }, enterVlan},
-    {"[Quidway]undo vlan 2", [](Line l) { return has(l, "]undo vlan "); }, removeVlan},
+     superPassword, "super password <密码>", "设置进入系统视图的 super 密码"},
+    {"[Quidway]vlan 2", [](Line l) { return has(l, "]vlan "); }, enterVlan, "vlan <编号>",
+     "创建 VLAN 并进入 VLAN 视图"},
+    {"[Quidway]undo vlan 2", [](Line l) { return has(l, "]undo vlan "); }, removeVlan,
+     "undo vlan <编号>", "删除 VLAN，其端口回到 VLAN 1"},
     {"[Quidway-vlan2]port ethernet0/3",
-     [](Line l) { return has(l, "-vlan") && has(l, "]port ") && !has(l, "to"); }, vlanPort},
+     [](Line l) { return has(l, "-vlan") && has(l, "]port ") && !has(l, "to"); }, vlanPort,
+     "port ethernet0/<n>", "把一个端口加入本 VLAN"},
     {"[Quidway-vlan2]port ethernet0/1 to ethernet0/4",
-     [](Line l) { return has(l, "-vlan") && has(l, "]port ") && has(l, "to"); }, vlanPortRange},
-    {"[Quidway-Ethernet0/3]port access vlan 3",
+     [](Line l) { return has(l, "-vlan") && has(l, "]port ") && has(l, "to"); }, vlanPortRange,
+     "port ethernet0/<n> to ethernet0/<m>", "把一组端口加入本 VLAN"},
+    {"[Quidway-Ethernet0/3]port access vlan 2",
      [](Line l) { return has(l, "Ethernet") && has(l, "]port acc") && has(l, " vlan"); },
-     accessVlan},
-    {"[Quidway-Ethernet0/3]undo port access vlan 3",
+     accessVlan, "port access vlan <编号>", "把本端口加入一个 VLAN(VLAN 可以在别的交换机上创建)"},
+    {"[Quidway-Ethernet0/3]undo port access vlan 2",
      [](Line l) { return has(l, "Ethernet") && has(l, "]undo port acc") && has(l, " vlan"); },
-     undoAccessVlan},
-    {"[Quidway]interface vlan 2", [](Line l) { return has(l, "]int") && has(l, " vlan "); },
-     interfaceVlan},
+     undoAccessVlan, "undo port access vlan <编号>", "本端口回到 VLAN 1"},
+    {"[Quidway]interface vlan 1", [](Line l) { return has(l, "]int") && has(l, " vlan "); },
+     interfaceVlan, "interface vlan <编号>", "进入 VLAN 接口视图；VLAN 必须已经创建"},
     {"[Quidway]interface ethernet0/3", [](Line l) { return has(l, "]int") && has(l, " e"); },
-     interfaceEthernet},
+     interfaceEthernet, "interface ethernet0/<1-8>", "进入端口视图(可简写 int e0/3)"},
     {"[Quidway]ip default-gateway 10.0.0.1", [](Line l) { return has(l, "]ip de"); },
-     defaultGateway},
+     defaultGateway, "ip default-gateway <地址>", "设置交换机的默认网关"},
     {"[Quidway]ip route-static 0.0.0.0 0.0.0.0 10.0.0.1",
-     [](Line l) { return has(l, "]ip route-static"); }, defaultRoute},
+     [](Line l) { return has(l, "]ip route-static"); }, defaultRoute,
+     "ip route-static 0.0.0.0 0.0.0.0 <地址>", "同 ip default-gateway"},
     {"[Quidway-Ethernet0/8]port link-type trunk",
-     [](Line l) { return has(l, "-E") && has(l, "]port link-type"); }, linkType},
+     [](Line l) { return has(l, "-E") && has(l, "]port link-type"); }, linkType,
+     "port link-type <trunk|access|hybrid>", "设置端口类型；trunk 口可以传多个 VLAN"},
     {"[Quidway-Ethernet0/8]undo port link-type trunk",
-     [](Line l) { return has(l, "-E") && has(l, "]undo port link-type"); }, undoLinkType},
-    {"[Quidway-Ethernet0/8]port trunk permit vlan 2",
-     [](Line l) { return has(l, "-E") && has(l, "]port trunk permit vlan"); }, trunkPermit},
+     [](Line l) { return has(l, "-E") && has(l, "]undo port link-type"); }, undoLinkType,
+     "undo port link-type <trunk|access|hybrid>", "取消端口类型"},
+    {"[Quidway-Ethernet0/8]port trunk permit vlan all",
+     [](Line l) { return has(l, "-E") && has(l, "]port trunk permit vlan"); }, trunkPermit,
+     "port trunk permit vlan <编号|all>", "trunk 口允许通过的 VLAN，可多次输入"},
     {"[Quidway-Ethernet0/8]port trunk encapsulation dot1q",
-     [](Line l) { return has(l, "-E") && has(l, "]port trunk encap") && has(l, " dot1q"); }, dot1q},
+     [](Line l) { return has(l, "-E") && has(l, "]port trunk encap") && has(l, " dot1q"); }, dot1q,
+     "port trunk encapsulation dot1q", "trunk 口使用 802.1Q 标记"},
     {"[Quidway-Ethernet0/8]undo port trunk encapsulation dot1q",
      [](Line l) { return has(l, "-E") && has(l, "]undo port trunk encap") && has(l, " dot1q"); },
-     undoDot1q},
+     undoDot1q, "undo port trunk encapsulation dot1q", "取消 802.1Q 标记"},
     {"[Quidway-vlan2]isolate-user-vlan enable",
-     [](Line l) { return has(l, "]isolate-user-vlan enable"); }, isolateEnable},
+     [](Line l) { return has(l, "]isolate-user-vlan enable"); }, isolateEnable,
+     "isolate-user-vlan enable", "本 VLAN 作为隔离型主 VLAN"},
     {"[Quidway-vlan2]isolate-user-vlan disable",
-     [](Line l) { return has(l, "]isolate-user-vlan disable"); }, isolateDisable},
+     [](Line l) { return has(l, "]isolate-user-vlan disable"); }, isolateDisable,
+     "isolate-user-vlan disable", "取消隔离型主 VLAN"},
     {"[Quidway]isolate-user-vlan 2 secondary 3",
-     [](Line l) { return has(l, "isolate-user-vlan ") && has(l, "secondary "); }, accept},
+     [](Line l) { return has(l, "isolate-user-vlan ") && has(l, "secondary "); }, accept,
+     "isolate-user-vlan <主VLAN> secondary <从VLAN>", "接受但不起作用"},
     {"[Quidway]monitor-port ethernet0/8", [](Line l) { return has(l, "monitor-port "); },
-     monitorPort},
+     monitorPort, "monitor-port ethernet0/<n>", "设置监视端口"},
     {"[Quidway]port mirror ethernet0/1 observing-port ethernet0/8",
-     [](Line l) { return has(l, "port mirror ") && has(l, "observing-port "); }, mirrorObserving},
-    {"[Quidway]port mirror ethernet0/1", [](Line l) { return has(l, "port mirror "); }, mirror},
-    {"[Quidway]stp enable", [](Line l) { return has(l, "]stp "); }, stp},
+     [](Line l) { return has(l, "port mirror ") && has(l, "observing-port "); }, mirrorObserving,
+     "port mirror ethernet0/<n> observing-port ethernet0/<m>", "端口镜像并指定观察端口"},
+    {"[Quidway]port mirror ethernet0/1", [](Line l) { return has(l, "port mirror "); }, mirror,
+     "port mirror ethernet0/<n>", "设置被镜像的端口"},
+    {"[Quidway]stp enable", [](Line l) { return has(l, "]stp "); }, stp, "stp <enable|disable>",
+     "打开或关闭生成树"},
     {"[Quidway-Ethernet0/3]shutdown", [](Line l) { return has(l, "]shut") && has(l, "-"); },
-     shutdown},
-    {"[Quidway-Vlan-interface2]ip address 10.0.0.1 255.0.0.0",
-     [](Line l) { return has(l, "]ip ad") && has(l, "Vlan-int") && ckip(l); },
-     vlanInterfaceAddress},
+     shutdown, "shutdown", "关闭端口"},
+    {"[Quidway-Vlan-interface2]ip address 20.0.0.1 255.0.0.0",
+     [](Line l) { return has(l, "]ip ad") && has(l, "Vlan-int") && ckip(l); }, vlanInterfaceAddress,
+     "ip address <地址> <掩码|前缀长度>", "设置 VLAN 接口地址；VLAN 1 的地址是交换机的管理地址"},
     {"[Quidway-Vlan-interface2]no ip address",
-     [](Line l) { return has(l, "]no ip ad") && has(l, "Vlan-int"); }, noVlanInterfaceAddress},
-    {"[Quidway]vtp domain lab", [](Line l) { return has(l, "]vtp domain"); }, vtpDomain},
-    {"[Quidway]vtp password abc", [](Line l) { return has(l, "]vtp password"); }, vtpPassword},
+     [](Line l) { return has(l, "]no ip ad") && has(l, "Vlan-int"); }, noVlanInterfaceAddress,
+     "no ip address", "删除 VLAN 接口地址"},
+    {"[Quidway]vtp domain lab", [](Line l) { return has(l, "]vtp domain"); }, vtpDomain,
+     "vtp domain <域名>", "设置 VTP 域名"},
+    {"[Quidway]vtp password abc", [](Line l) { return has(l, "]vtp password"); }, vtpPassword,
+     "vtp password <密码>", "设置 VTP 密码"},
     {"[Quidway]vtp client", [](Line l) { return has(l, "]vtp server") || has(l, "]vtp client"); },
-     vtpMode},
-    {"[Quidway]copy tftp flash", [](Line l) { return has(l, "]copy tftp"); }, copyTftp},
-    {"[Quidway]copy flash tftp", [](Line l) { return has(l, "]copy flash"); }, accept},
+     vtpMode, "vtp <server|client>", "设置 VTP 模式；客户端从服务器学到 VLAN"},
+    {"[Quidway]copy tftp flash", [](Line l) { return has(l, "]copy tftp"); }, copyTftp,
+     "copy tftp flash", "显示 TFTP 服务器地址提示"},
+    {"[Quidway]copy flash tftp", [](Line l) { return has(l, "]copy flash"); }, accept,
+     "copy flash tftp", "接受但不起作用"},
     {"<Quidway>save",
      [](Line l) {
          return (has(l, "]copy run") || has(l, "]write") || has(l, "save")) &&
                 !has(l, "reset save");
      },
-     save},
+     save, "save", "把当前配置存为已保存配置(sims.ini)；write 和 copy running-config 相同"},
     {"[Quidway]copy startup-config running-config", [](Line l) { return has(l, "]copy sta"); },
-     restoreSaved},
+     restoreSaved, "copy startup-config running-config", "用已保存配置恢复当前配置"},
     {"<Quidway>reset current-configuration",
-     [](Line l) { return has(l, "]delete run") || has(l, "reset curr"); }, resetCurrent},
+     [](Line l) { return has(l, "]delete run") || has(l, "reset curr"); }, resetCurrent,
+     "reset current-configuration", "清除当前配置(整个实验的 sim.ini)；delete running-config 相同"},
     {"<Quidway>reset saved-configuration",
-     [](Line l) { return has(l, "]delete sta") || has(l, "reset save"); }, resetSaved},
-    {"[Quidway]local-user ftp", [](Line l) { return has(l, "]local-user ftp"); }, localUserFtp},
+     [](Line l) { return has(l, "]delete sta") || has(l, "reset save"); }, resetSaved,
+     "reset saved-configuration", "删除已保存配置；delete startup-config 相同"},
+    {"[Quidway]local-user ftp", [](Line l) { return has(l, "]local-user ftp"); }, localUserFtp,
+     "local-user ftp", "进入 FTP 用户视图"},
     {"[Quidway]user-interface vty 0 4", [](Line l) { return has(l, "]user") && has(l, " vty 0 "); },
-     userInterfaceVty},
+     userInterfaceVty, "user-interface vty 0 4", "进入远程登录(vty)用户界面视图"},
     {"[Quidway-ui-vty0-4]set authentication password simple abc",
      [](Line l) { return has(l, "ui-vty0-") && has(l, "set auth") && has(l, "simple"); },
-     vtyPassword},
+     vtyPassword, "set authentication password simple <密码>", "设置远程登录密码"},
     {"[Quidway-ui-vty0-4]password abc",
-     [](Line l) { return has(l, "ui-vty0-") && has(l, "password"); }, vtyPasswordPlain},
+     [](Line l) { return has(l, "ui-vty0-") && has(l, "password"); }, vtyPasswordPlain,
+     "password <密码>", "同上，简短写法"},
     {"[Quidway-ui-vty0-4]user privilege level 3",
-     [](Line l) { return has(l, "ui-vty0-") && has(l, "privileg"); }, vtyLogin},
+     [](Line l) { return has(l, "ui-vty0-") && has(l, "privileg"); }, vtyLogin,
+     "user privilege level 3", "允许远程登录"},
     {"[Quidway-Ethernet0/3]duplex full",
-     [](Line l) { return has(l, "]duplex ") && has(l, "Ethernet"); }, duplex},
+     [](Line l) { return has(l, "]duplex ") && has(l, "Ethernet"); }, duplex,
+     "duplex <full|half|auto>", "双工模式"},
     {"[Quidway-Ethernet0/3]speed 100",
-     [](Line l) { return has(l, "]speed ") && has(l, "Ethernet"); }, speed},
+     [](Line l) { return has(l, "]speed ") && has(l, "Ethernet"); }, speed, "speed <10|100|auto>",
+     "端口速率"},
     {"[Quidway-Ethernet0/3]mdi across",
-     [](Line l) { return has(l, "]mdi ") && has(l, "Ethernet"); }, mdi},
+     [](Line l) { return has(l, "]mdi ") && has(l, "Ethernet"); }, mdi, "mdi <across|normal|auto>",
+     "网线类型"},
     {"[Quidway-Ethernet0/3]flow-control",
-     [](Line l) { return has(l, "]flow-") && has(l, "Ethernet"); }, flowControl},
+     [](Line l) { return has(l, "]flow-") && has(l, "Ethernet"); }, flowControl, "flow-control",
+     "打开流量控制"},
     {"[Quidway-Ethernet0/3]undo flow-control",
-     [](Line l) { return has(l, "]undo flow-") && has(l, "Ethernet"); }, undoFlowControl},
+     [](Line l) { return has(l, "]undo flow-") && has(l, "Ethernet"); }, undoFlowControl,
+     "undo flow-control", "关闭流量控制"},
     {"[Quidway]link-aggregation ethernet0/1 to ethernet0/2",
-     [](Line l) { return has(l, "]link-a"); }, linkAggregation},
+     [](Line l) { return has(l, "]link-a"); }, linkAggregation,
+     "link-aggregation ethernet0/<n> to ethernet0/<m>", "端口汇聚"},
     {"[Quidway]undo link-aggregation", [](Line l) { return has(l, "]undo link-a"); },
-     undoLinkAggregation},
+     undoLinkAggregation, "undo link-aggregation", "取消端口汇聚"},
     {"[Quidway]ip routing", [](Line l) { return has(l, "]ip routing") || has(l, "]rip"); },
-     ipRouting},
-    {"[Quidway]undo ip routing", [](Line l) { return has(l, "]undo ip routing"); }, undoIpRouting},
-    {"[Quidway-vlan2]quit", [](Line l) { return has(l, "quit"); }, quit},
-    {"[Quidway]hello", [](Line) { return true; }, unknown},
-}};
+     ipRouting, "ip routing", "三层交换机打开 VLAN 之间的路由；rip 相同"},
+    {"[Quidway]undo ip routing", [](Line l) { return has(l, "]undo ip routing"); }, undoIpRouting,
+     "undo ip routing", "关闭路由"},
+    {"[Quidway]quit", [](Line l) { return has(l, "quit"); }, quit, "quit",
+     "从系统视图回到用户视图；在 VLAN 视图等子视图中回到系统视图；在用户视图中输入 quit "
+     "也会回到系统视图"},
+    {"[Quidway]hello", [](Line) { return true; }, unknown, "<其他>",
+     "不认识的命令：显示一行 ?，再显示这一行的提示符"},
+};
 
-bool refusedOutright(Line line) {
-    return has(line, "..") || has(line, ". ") || has(line, " .");
-}
+static_assert(std::size(kRows) == 56);
+
+constexpr CommandTable<SwtoRow> kTable{"swto", kRows, strayDot};
 
 }  // namespace
 
 int swtoRow(std::string_view line) {
-    if (refusedOutright(line)) return -1;
-    for (std::size_t i = 0; i < kRows.size(); ++i) {
-        if (kRows[i].holds(line)) return static_cast<int>(i);
-    }
-    return static_cast<int>(kRows.size()) - 1;
+    return kTable.rowFor(line);
 }
 
-std::string_view swtoExample(int row) {
-    if (row < 0 || row >= swtoRowCount()) return {};
-    return kRows[static_cast<std::size_t>(row)].example;
-}
-
-int swtoRowCount() {
-    return static_cast<int>(kRows.size());
+TableText swtoTable() {
+    return kTable.text();
 }
 
 std::string swto(SwitchContext& lab, std::string_view line) {
-    const int row = swtoRow(line);
-    if (row < 0) return std::string(line);
+    const int row = kTable.rowFor(line);
+    if (row == kNoRow) return std::string(line);
     Store::Batch batch(lab.store());
     Command command{lab, line, lab.currentSwitch, lab.store(), lab.switchState.currentInterface};
-    const Result result = kRows[static_cast<std::size_t>(row)].run(command);
+    const Result result = kTable.row(row).run(command);
     return result ? *result : through(line, ']') + through(line, '>');
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/command_row.h"
+
 namespace parlek {
 
 class SwitchContext;
@@ -13,16 +15,10 @@ class SwitchContext;
 // prompt, or the line itself when the command is not recognised.
 std::string swto(SwitchContext& lab, std::string_view line);
 
-// Index of the first command test that holds for the line (0-based, in the tests'
-// order; the last row takes anything), or -1 when the line is refused before any test
-// ("..", ". " or " .").
+// The row of the ordered command list that decides a line; kNoRow for a line refused
+// before the list ("..", ". " or " ."), which `swto` returns as it came.
 int swtoRow(std::string_view line);
-
-// The example line of a row, for tests and documentation.
-std::string_view swtoExample(int row);
-int swtoRowCount();
-
-// The prompt a line carries: its first p characters, p being the 1-based position of
-// its first "]" plus that of its first ">" (0 for an absent character).
+// The command list, its last row being "anything else".
+TableText swtoTable();
 
 }  // namespace parlek

@@ -54,14 +54,6 @@ class HostSession : public ::testing::Test {
     LabFixture f{{}, &shell};
 };
 
-TEST(HostTable, EveryExampleReachesItsOwnRow) {
-    LabFixture f;
-    const auto& examples = hostRowExamples();
-    for (std::size_t i = 0; i < examples.size(); ++i) {
-        EXPECT_EQ(hostRow(f.lab(), examples[i]), static_cast<int>(i) + 1) << examples[i];
-    }
-}
-
 TEST(HostTable, RowsThatDependOnTheLineShape) {
     LabFixture f;
     struct Case {
@@ -82,7 +74,7 @@ TEST(HostTable, RowsThatDependOnTheLineShape) {
         {"[root@PCA root]# telnet", 16},
         {"", 16},
     };
-    for (const auto& c : cases) EXPECT_EQ(hostRow(f.lab(), c.line), c.row) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(hostRowFor(f.lab(), c.line).row, c.row) << c.line;
 }
 
 TEST_F(HostSession, LoginDialogueAndSessionKeys) {

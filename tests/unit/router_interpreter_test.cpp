@@ -37,19 +37,9 @@ class IntoTest : public ::testing::Test {
     LabFixture f{{}, &shell};
 };
 
-TEST(IntoTable, EveryExampleReachesItsOwnRow) {
-    ASSERT_GT(intoRowCount(), 1);
-    for (int row = 1; row <= intoRowCount(); ++row) {
-        const std::string_view example = intoExample(row);
-        ASSERT_FALSE(example.empty()) << "row " << row;
-        EXPECT_EQ(intoRow(example), row) << example;
-    }
-    EXPECT_TRUE(intoExample(0).empty());
-    EXPECT_TRUE(intoExample(intoRowCount() + 1).empty());
-}
-
 // The first test that holds decides, so some lines land far from where they look.
 TEST(IntoTable, FirstMatchingRowWins) {
+    const int anythingElse = static_cast<int>(intoTable().rows.size());  // "anything else"
     const struct {
         std::string_view line;
         int row;
@@ -63,18 +53,18 @@ TEST(IntoTable, FirstMatchingRowWins) {
         {"[Quidway-Ethernet0.2]undo ip address", 61},
         {"[Quidway]ip address 10.1.1.1 255.0.0.0 secondary", 58},
         {"[Quidway-Ethernet0.1]ip address 10.1.1.1 24 secondary", 56},
-        {"[Quidway-Ethernet0]ip address 10.1.1 24", intoRowCount()},
-        {"[Quidway-Ethernet0]ip address 10.1.1.256 255.0.0.0", intoRowCount()},
-        {"[Quidway-Ethernet0]interface ethernet0.3", intoRowCount()},
-        {"[Quidway]interface ethernet0.2", intoRowCount()},
-        {"[Quidway]interface ethernet2", intoRowCount()},
-        {"[Quidway]interface Ethernet0", intoRowCount()},
-        {"<Quidway>ping 10.0.0.1", intoRowCount()},
+        {"[Quidway-Ethernet0]ip address 10.1.1 24", anythingElse},
+        {"[Quidway-Ethernet0]ip address 10.1.1.256 255.0.0.0", anythingElse},
+        {"[Quidway-Ethernet0]interface ethernet0.3", anythingElse},
+        {"[Quidway]interface ethernet0.2", anythingElse},
+        {"[Quidway]interface ethernet2", anythingElse},
+        {"[Quidway]interface Ethernet0", anythingElse},
+        {"<Quidway>ping 10.0.0.1", anythingElse},
         {"[Quidway-ui-vty0-4]set authentication-mode password simple 7", 71},
         {"[Quidway-Ethernet0]nat address-group 1.1.1.1 1.1.1.2", 75},
-        {"[Quidway-rip]network 10..0.0", intoRowCount()},  // refused before the list
-        {"[Quidway]ip route-static 10.0.0.0 . 1", intoRowCount()},
-        {"[Quidway]ip address .1", intoRowCount()},
+        {"[Quidway-rip]network 10..0.0", kNoRow},  // refused before the list
+        {"[Quidway]ip route-static 10.0.0.0 . 1", kNoRow},
+        {"[Quidway]ip address .1", kNoRow},
     };
     for (const auto& c : cases) EXPECT_EQ(intoRow(c.line), c.row) << c.line;
 }
@@ -684,8 +674,8 @@ TEST_F(IntoTest, NoLineBreaksTheInterpreter) {
     {
         Store::Batch batch(f.store());  // thousands of writes: keep them off the disk
         for (std::string_view interface : {"", "f0", "s1", "vty"}) {
-            for (int row = 1; row <= intoRowCount(); ++row) {
-                const std::string_view example = intoExample(row);
+            for (const RowText& row : intoTable().rows) {
+                const std::string_view example = row.example;
                 if (contains(example, "reset current")) continue;
                 for (std::size_t n = 0; n <= example.size(); ++n) {
                     lab().router.currentInterface = interface;
