@@ -79,6 +79,35 @@ int number(const std::string& text, const char* what) {
     return static_cast<int>(v);
 }
 
+// One item of `burst`: a key name of more than one character ("Enter", "Ctrl+Z"),
+// otherwise text typed character by character; "*N" after it repeats it N times.
+std::vector<std::pair<KeyStroke, char>> burstKeys(const std::string& item) {
+    std::string name = item;
+    long long count = 1;
+    if (const auto star = item.rfind('*'); star != std::string::npos && star > 0) {
+        long long n = 0;
+        if (parseInt(item.substr(star + 1), n)) {
+            if (n < 1 || n > 1000) throw ScriptError("bad repeat count in '" + item + "'");
+            name = item.substr(0, star);
+            count = n;
+        }
+    }
+    std::vector<std::pair<KeyStroke, char>> keys;
+    const auto named = name.size() > 1 ? keyByName(name) : std::nullopt;
+    for (long long i = 0; i < count; ++i) {
+        if (named) {
+            keys.emplace_back(*named, '\0');
+            continue;
+        }
+        for (char c : name) {
+            const KeyStroke k = keyForChar(c);
+            if (k.vk == 0) throw ScriptError("cannot type '" + item + "'");
+            keys.emplace_back(k, c);
+        }
+    }
+    return keys;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(const std::string& programDir, std::ostream& out)
@@ -203,6 +232,24 @@ void ScriptRunner::command(const std::string& line) {
         // The text is typed exactly, blanks included.
         typeText(lab, kind, line.size() > verb.size() + 1 ? line.substr(verb.size() + 1) : "");
         if (verb == ">") typeKey(lab, kind, *keyByName("Enter"));
+    } else if (verb == "burst") {
+        // Keys MS ms of virtual time apart: timers that fall due between them fire, but
+        // no key waits for the console to come to rest.
+        const int ms = number(word(rest), "MS");
+        if (ms < 0 || rest.empty()) throw ScriptError("burst needs MS and keys");
+        std::vector<std::pair<KeyStroke, char>> keys;
+        while (!rest.empty()) {
+            const std::string item = word(rest);
+            if (item.empty()) continue;
+            for (const auto& k : burstKeys(item)) keys.push_back(k);
+        }
+        const ConsoleKind kind = typingConsole(lab);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (i > 0) shell_->advance(ms);
+            typeKey(lab, kind, keys[i].first, keys[i].second);
+        }
+    } else if (verb == "status") {
+        out_ << lab.statusNote << '\n';
     } else if (verb == "key") {
         const auto stroke = keyByName(rest);
         if (!stroke) throw ScriptError("unknown key '" + rest + "'");
