@@ -212,7 +212,9 @@ bool selfTest(Lab& lab) {
 }
 
 void aa1Click(Lab& lab) {
-    if (selfTest(lab)) lab.scoreWindow.visible = true;
+    if (!selfTest(lab)) return;
+    lab.scoreWindow.visible = true;
+    lab.statusNote = std::string(kScoreNote) + std::to_string(lab.scoreWindow.total);
 }
 
 }  // namespace parlek

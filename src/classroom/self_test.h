@@ -91,7 +91,11 @@ ScoreWindow scoreExercise(Lab& lab, const std::vector<std::string>& exercise);
 // homework submission's run). False when it stopped early.
 bool selfTest(Lab& lab);
 
-// " 计算测验得分": the scoring, then the score window shows.
+// Status note after the self-test, followed by the total.
+inline constexpr std::string_view kScoreNote = "测验得分: ";
+
+// " 计算测验得分": the scoring, then the score window shows and the status note gives
+// the total.
 void aa1Click(Lab& lab);
 
 // The message for a weight that is not a decimal integer on exercise line `number`.

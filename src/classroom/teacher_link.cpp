@@ -78,9 +78,15 @@ void startExam(Lab& lab, std::string_view text) {
         text.size() > protocol::kExamDurationAt
             ? std::string(text.substr(protocol::kExamDurationAt, protocol::kExamDurationLength))
             : std::string();
+    // The message waits for the student; the clock must not run out the exam under
+    // it. The working time starts when the student confirms.
+    lab.shell().stopTimer(TimerId::Clock);
+    t.clockPaused = true;
     lab.shell().message(std::string(kExamStartMessage));
+    t.clockPaused = false;
     t.elapsedMinutes = 0;
     t.elapsedSeconds = 0;
+    if (!t.clockStopped) lab.shell().startTimer(TimerId::Clock, 1000);
 }
 
 }  // namespace
@@ -159,7 +165,7 @@ void installClassroom(Lab& lab) {
 void Timer4Timer(Lab& lab) {
     Classroom& c = lab.classroom;
     TeacherLink& t = c.link;
-    if (t.clockStopped) return;
+    if (t.clockStopped || t.clockPaused) return;
     if (t.elapsedSeconds == 59) {
         t.elapsedSeconds = 0;
         ++t.elapsedMinutes;

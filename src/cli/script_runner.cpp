@@ -216,6 +216,53 @@ void typeLine(Call& c, bool enter) {
     if (enter) typeKey(c.lab, kind, *keyByName("Enter"));
 }
 
+// One item of `burst`: a key name of more than one character ("Enter", "Ctrl+Z"),
+// otherwise text typed character by character; "*N" after it repeats it N times.
+std::vector<std::pair<KeyStroke, char>> burstKeys(const std::string& item) {
+    std::string name = item;
+    long long count = 1;
+    if (const auto star = item.rfind('*'); star != std::string::npos && star > 0) {
+        long long n = 0;
+        if (parseInt(item.substr(star + 1), n)) {
+            if (n < 1 || n > 1000) throw UsageError("bad repeat count in '" + item + "'");
+            name = item.substr(0, star);
+            count = n;
+        }
+    }
+    std::vector<std::pair<KeyStroke, char>> keys;
+    const auto named = name.size() > 1 ? keyByName(name) : std::nullopt;
+    for (long long i = 0; i < count; ++i) {
+        if (named) {
+            keys.emplace_back(*named, '\0');
+            continue;
+        }
+        for (char ch : name) {
+            const KeyStroke k = keyForChar(ch);
+            if (k.vk == 0) throw UsageError("cannot type '" + item + "'");
+            keys.emplace_back(k, ch);
+        }
+    }
+    return keys;
+}
+
+// Keys MS ms of virtual time apart: timers that fall due between them fire, but no key
+// waits for the console to come to rest.
+void burst(Call& c) {
+    const int ms = number(c.args.word(), "MS");
+    if (ms < 0 || c.args.rest().empty()) throw UsageError();
+    std::vector<std::pair<KeyStroke, char>> keys;
+    while (!c.args.rest().empty()) {
+        const std::string item = c.args.word();
+        if (item.empty()) continue;
+        for (const auto& k : burstKeys(item)) keys.push_back(k);
+    }
+    const ConsoleKind kind = typingConsole(c.lab);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) c.shell.advance(ms);
+        typeKey(c.lab, kind, keys[i].first, keys[i].second);
+    }
+}
+
 void pressKey(Call& c) {
     const auto stroke = keyByName(required(c.args.rest()));
     if (!stroke) throw UsageError("unknown key '" + c.args.rest() + "'");
@@ -327,6 +374,11 @@ constexpr Verb kVerbs[] = {
      "one key: Enter Tab Backspace Space Up Down Delete Break Shift Ctrl Alt /, a letter or "
      "digit, F1 to F12; `Ctrl+`, `Shift+`, `Alt+` in front hold modifiers (`Ctrl+Break`)",
      pressKey},
+    {"burst", "MS KEY...", kQuiet,
+     "keys MS ms of virtual time apart, without waiting for the console between them: a key "
+     "name such as `Enter`, `Ctrl+Z` or `Backspace*3` (`*N` repeats), or text typed character "
+     "by character",
+     burst},
     {"wait", "MS", kQuiet, "advance virtual time by MS milliseconds", waitFor},
     {"save", "FILE", kQuiet,
      "the save command, its dialog answered with FILE (relative to the program directory)",
@@ -371,6 +423,8 @@ constexpr Verb kVerbs[] = {
     {"trace", "NAME ADDRESS", kPrints,
      "as `ping`, then the recorded reason of the answer on the next line",
      [](Call& c) { pingFrom(c, true); }},
+    {"status", "", kPrints, "print the status note of the last workspace action",
+     [](Call& c) { c.out << c.lab.statusNote << '\n'; }},
     {"messages", "", kPrints,
      "print the message boxes shown since the last `messages`, one per line",
      [](Call& c) {

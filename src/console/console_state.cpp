@@ -10,7 +10,7 @@ void printPingOnActive(ConsoleState& lab, const std::vector<std::string>& lines)
 
 ConsoleState::ConsoleState() {
     consoles_[consoleIndex(ConsoleKind::Host)].width = 460;
-    resetTranscripts();
+    fillTranscripts();
 }
 
 std::string* ConsoleState::transcript(std::string_view device) {
@@ -28,15 +28,38 @@ std::string* ConsoleState::transcript(std::string_view device) {
     }
 }
 
-void ConsoleState::resetTranscripts() {
+void ConsoleState::fillTranscripts() {
     for (std::size_t i = 0; i < transcripts_.size(); ++i) {
         transcripts_[i] = i < 12 ? "<Quidway>" : "";
     }
 }
 
-void ConsoleState::openDevice(std::string_view device) {
+void ConsoleState::resetTranscripts() {
+    fillTranscripts();
+    for (ConsoleKind kind : {ConsoleKind::Router, ConsoleKind::Switch, ConsoleKind::Host}) {
+        dropPendingInput(*this, kind);
+        ConsoleWindow& window = console(kind);
+        if (!window.visible || transcript(current(kind)) == nullptr) continue;
+        window.screen.setText(openingText(current(kind)));
+        // As after F2: the screen holds a user-view prompt only.
+        if (kind != ConsoleKind::Host) keys.promptTail[consoleIndex(kind)] = ">";
+        promptShown(*this, kind);
+    }
+    // The store may be another lab's now: the prompt name is read again, as the
+    // activation of the console does.
+    if (activeKind != ConsoleKind::Host && console(activeKind).visible) activate(activeKind);
+}
+
+const std::string& ConsoleState::openingText(std::string_view device) {
     std::string* saved = transcript(device);
-    if (saved == nullptr) return;
+    if (deviceKind(device) == DeviceKind::Host && saved->empty()) {
+        *saved = std::string(kHostBanner) + std::string(device) + " login: ";
+    }
+    return *saved;
+}
+
+void ConsoleState::openDevice(std::string_view device) {
+    if (transcript(device) == nullptr) return;
     ConsoleKind kind = ConsoleKind::Router;
     switch (deviceKind(device)) {
         case DeviceKind::Router:
@@ -50,12 +73,15 @@ void ConsoleState::openDevice(std::string_view device) {
             break;
     }
     current(kind) = std::string(device);
-    if (kind == ConsoleKind::Host && saved->empty()) {
-        *saved = std::string(kHostBanner) + std::string(device) + " login: ";
-    }
-    console(kind).screen.setText(*saved);
+    console(kind).screen.setText(openingText(device));
     console(kind).visible = true;
     shell().showConsole(kind);
+}
+
+void ConsoleState::closeConsole(ConsoleKind kind) {
+    dropPendingInput(*this, kind);
+    console(kind).visible = false;
+    shell().closeConsole(kind);
 }
 
 void ConsoleState::activate(ConsoleKind kind) {

@@ -64,10 +64,15 @@ class ConsoleState : public virtual RunContext {
     // Transcript slot of a router, switch or host; nullptr for any other name.
     std::string* transcript(std::string_view device);
     // Transcripts as a run starts them: routers and switches "<Quidway>", hosts empty.
+    // An open console shows its device's new transcript at once, and what was waiting
+    // to be processed there is forgotten.
     void resetTranscripts();
 
     // Double-click on a device: binds its kind's console and shows its transcript.
     void openDevice(std::string_view device);
+    // Closes a console window from the core (its device left the canvas); the input
+    // waiting there is forgotten.
+    void closeConsole(ConsoleKind kind);
     // A console window became the active window.
     void activate(ConsoleKind kind);
 
@@ -80,6 +85,10 @@ class ConsoleState : public virtual RunContext {
     ConsoleState();
 
   private:
+    void fillTranscripts();
+    // The screen text opening `device` shows; a host's first opening adds the banner.
+    const std::string& openingText(std::string_view device);
+
     std::array<ConsoleWindow, 3> consoles_;
     std::array<std::string, 20> transcripts_;
 };

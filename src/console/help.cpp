@@ -754,9 +754,9 @@ std::string helpBlock(std::string_view key, ConsoleKind kind) {
     return std::string(rest.substr(start, next - start));
 }
 
-void helpTimerTick(ConsoleState& lab, ConsoleKind kind) {
-    if (kind == ConsoleKind::Host) return;
-    lab.shell().stopTimer(helpTimer(kind));
+namespace {
+
+void printHelp(ConsoleState& lab, ConsoleKind kind) {
     Screen& screen = lab.screen(kind);
     const std::string last = screen.lastLine();
     if (!contains(last, ">") && !contains(last, "]")) return;
@@ -765,6 +765,17 @@ void helpTimerTick(ConsoleState& lab, ConsoleKind kind) {
     // The user goes on typing after the help: a word gets its separating blank back.
     if (!endsWith(line, "]") && !endsWith(line, ">")) line += ' ';
     screen.insert(line);
+    promptShown(lab, kind);
+}
+
+}  // namespace
+
+void helpTimerTick(ConsoleState& lab, ConsoleKind kind) {
+    if (kind == ConsoleKind::Host) return;
+    lab.shell().stopTimer(helpTimer(kind));
+    printHelp(lab, kind);
+    lab.keys.helpWaiting[consoleIndex(kind)] = false;
+    replayTypeAhead(lab, kind);
 }
 
 std::string completion(std::string_view word, ConsoleKind kind) {

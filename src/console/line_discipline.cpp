@@ -85,6 +85,16 @@ void recall(ConsoleState& lab, ConsoleKind kind, bool back) {
     if (kind == ConsoleKind::Host) fl = length(candidate) - posOf(candidate, '#') - 1;
 }
 
+// fl and kn of a router or switch command line, which becomes the current line.
+void countLine(ConsoleKeys& keys, std::size_t i, const std::string& line) {
+    keys.currentLine[i] = line;
+    int& fl = keys.fl[i];
+    fl = length(line) - posOf(line, ']') - posOf(line, '>');
+    // Length of the last word; a line ending in a blank gives 0.
+    const auto blank = line.rfind(' ');
+    keys.kn = blank == std::string::npos ? fl : length(line) - static_cast<int>(blank) - 1;
+}
+
 // Counter, caption and widening updates after a key.
 void finalSteps(ConsoleState& lab, ConsoleKind kind, int vk) {
     ConsoleKeys& keys = lab.keys;
@@ -100,12 +110,7 @@ void finalSteps(ConsoleState& lab, ConsoleKind kind, int vk) {
     switch (kind) {
         case ConsoleKind::Router:
         case ConsoleKind::Switch: {
-            const std::string line = window.screen.lastLine();
-            keys.currentLine[i] = line;
-            fl = length(line) - posOf(line, ']') - posOf(line, '>');
-            // Length of the last word; a line ending in a blank gives 0.
-            const auto blank = line.rfind(' ');
-            kn = blank == std::string::npos ? fl : length(line) - static_cast<int>(blank) - 1;
+            countLine(keys, i, window.screen.lastLine());
             const char* lead = kind == ConsoleKind::Router ? "  击键计数fl=" : " 击键计数fl=";
             window.caption = name + lead + std::to_string(fl) +
                              "  相对计数kn=" + std::to_string(kn) + "  键值:" + code +
@@ -141,6 +146,7 @@ void routerOrSwitchKeyUp(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods)
         keys.historyPosition = 0;
         keys.kn = 0;
         fl = 0;
+        keys.lineWaiting[i] = true;
         lab.shell().startTimer(lineTimer(kind), 20);
     } else if (vk == kKeyTab) {
         screen.setLastLine(completeLastWord(lab, keys.currentLine[i], keys.kn));
@@ -208,6 +214,7 @@ void hostKeyUp(ConsoleState& lab, int vk, Mods mods) {
         fl = 0;
         kn = 0;
         keys.hostHistoryPosition = 0;
+        keys.lineWaiting[i] = true;
         lab.shell().startTimer(lineTimer(kind), 10);
     } else if (vk == kKeyTab) {
         // Completion only once logged in; on the login and password prompts Tab is dead.
@@ -300,7 +307,10 @@ TimerId helpTimer(ConsoleKind kind) {
 
 void Memo1KeyDown(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods) {
     if (kind == ConsoleKind::Host) return;
-    if (vk == kKeySlash && mods == Mods::Shift) lab.shell().startTimer(helpTimer(kind), 100);
+    if (vk == kKeySlash && mods == Mods::Shift) {
+        lab.keys.helpWaiting[consoleIndex(kind)] = true;
+        lab.shell().startTimer(helpTimer(kind), 100);
+    }
 }
 
 void Memo1KeyUp(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods) {
@@ -332,19 +342,71 @@ void pressKeyTyping(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods,
     Memo1KeyUp(lab, kind, vk, mods);
 }
 
-void typeKeyTyping(ConsoleState& lab, ConsoleKind kind, KeyStroke key, std::string_view typed) {
-    pressKeyTyping(lab, kind, key.vk, key.mods, typed);
+void apply(ConsoleState& lab, ConsoleKind kind, const HeldKey& k) {
+    pressKeyTyping(lab, kind, k.key.vk, k.key.mods, k.typed);
+    if (!k.releaseModifiers) return;
     // Releasing a modifier is a key release of its own, seen with nothing held.
-    if (hasMod(key.mods, Mods::Shift)) Memo1KeyUp(lab, kind, kKeyShift, Mods::None);
-    if (hasMod(key.mods, Mods::Ctrl)) Memo1KeyUp(lab, kind, kKeyCtrl, Mods::None);
-    if (hasMod(key.mods, Mods::Alt)) Memo1KeyUp(lab, kind, kKeyAlt, Mods::None);
+    if (hasMod(k.key.mods, Mods::Shift)) Memo1KeyUp(lab, kind, kKeyShift, Mods::None);
+    if (hasMod(k.key.mods, Mods::Ctrl)) Memo1KeyUp(lab, kind, kKeyCtrl, Mods::None);
+    if (hasMod(k.key.mods, Mods::Alt)) Memo1KeyUp(lab, kind, kKeyAlt, Mods::None);
+}
+
+// Every key comes in here: it goes behind the keys already held, and whatever may run
+// now runs.
+void arrive(ConsoleState& lab, ConsoleKind kind, HeldKey key) {
+    std::deque<HeldKey>& held = lab.keys.typeAhead[consoleIndex(kind)];
+    if (held.size() >= kTypeAheadLimit) return;
+    held.push_back(std::move(key));
+    replayTypeAhead(lab, kind);
+}
+
+void typeKeyTyping(ConsoleState& lab, ConsoleKind kind, KeyStroke key, std::string_view typed) {
+    arrive(lab, kind, HeldKey{key, std::string(typed), true});
 }
 
 }  // namespace
 
+void replayTypeAhead(ConsoleState& lab, ConsoleKind kind) {
+    ConsoleKeys& keys = lab.keys;
+    const std::size_t i = consoleIndex(kind);
+    std::deque<HeldKey>& held = keys.typeAhead[i];
+    while (!held.empty() && !keys.lineWaiting[i] && !keys.helpWaiting[i]) {
+        const HeldKey next = std::move(held.front());
+        held.pop_front();
+        apply(lab, kind, next);
+    }
+}
+
+void promptShown(ConsoleState& lab, ConsoleKind kind) {
+    ConsoleKeys& keys = lab.keys;
+    const std::size_t i = consoleIndex(kind);
+    if (kind == ConsoleKind::Host) {
+        keys.fl[i] = 0;
+        keys.hostKn = 0;
+        return;
+    }
+    countLine(keys, i, lab.screen(kind).lastLine());
+}
+
+void lineAnswered(ConsoleState& lab, ConsoleKind kind) {
+    lab.keys.lineWaiting[consoleIndex(kind)] = false;
+    promptShown(lab, kind);
+    replayTypeAhead(lab, kind);
+}
+
+void dropPendingInput(ConsoleState& lab, ConsoleKind kind) {
+    ConsoleKeys& keys = lab.keys;
+    const std::size_t i = consoleIndex(kind);
+    lab.shell().stopTimer(lineTimer(kind));
+    if (kind != ConsoleKind::Host) lab.shell().stopTimer(helpTimer(kind));
+    keys.lineWaiting[i] = false;
+    keys.helpWaiting[i] = false;
+    keys.typeAhead[i].clear();
+}
+
 void pressKey(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods, char typed) {
-    pressKeyTyping(lab, kind, vk, mods,
-                   typed == 0 ? std::string_view{} : std::string_view(&typed, 1));
+    arrive(lab, kind,
+           HeldKey{KeyStroke{vk, mods}, typed == 0 ? std::string() : std::string(1, typed), false});
 }
 
 KeyStroke keyForChar(char c) {

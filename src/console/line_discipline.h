@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,22 @@ constexpr std::size_t consoleIndex(ConsoleKind kind) {
     return static_cast<std::size_t>(kind);
 }
 
+struct KeyStroke {
+    int vk = 0;
+    Mods mods = Mods::None;
+};
+
+// A key that came while its console was busy, applied later in arrival order.
+struct HeldKey {
+    KeyStroke key;
+    std::string typed;
+    // As a keyboard gives it (typeKey): the held modifiers are released after it.
+    bool releaseModifiers = true;
+};
+
+// No terminal holds more; keys beyond it are lost, as on a full keyboard buffer.
+inline constexpr std::size_t kTypeAheadLimit = 4096;
+
 // Per-run key state of the consoles. Arrays are indexed by consoleIndex().
 struct ConsoleKeys {
     // Copy of the last line: router and switch as of the previous key release, host as
@@ -65,6 +82,11 @@ struct ConsoleKeys {
     // The host session's current prompt, shown by Down at the bottom of the history;
     // empty means the login prompt of the current host.
     std::string hostPrompt;
+    // While an entered line waits for the line timer, or a "?" for the help timer, the
+    // keys that come are held here and applied after it, as a terminal's type-ahead.
+    std::array<bool, 3> lineWaiting{};
+    std::array<bool, 3> helpWaiting{};
+    std::array<std::deque<HeldKey>, 3> typeAhead;
     // The switch session's password reset, run by Ctrl+Delete (vk 46) and Ctrl+Break (vk 3).
     std::function<void(int vk)> switchPasswordReset;
 
@@ -83,13 +105,10 @@ void Memo1KeyUp(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods);
 // the box's own edit, key release. The edit: `typed` (or a blank for Space) is
 // inserted unless Ctrl or Alt is held; Enter inserts CR LF; Backspace without Ctrl or
 // Alt removes the last character, a whole CR LF or a whole UTF-8 sequence; every other
-// key edits nothing.
+// key edits nothing. While a line or a help request waits, the key is held instead
+// (ConsoleKeys::typeAhead), as are typeKey and typeText.
 void pressKey(ConsoleState& lab, ConsoleKind kind, int vk, Mods mods, char typed = 0);
 
-struct KeyStroke {
-    int vk = 0;
-    Mods mods = Mods::None;
-};
 // The key of a printable ASCII character on a US keyboard; vk 0 for anything else.
 KeyStroke keyForChar(char c);
 // "Enter", "Tab", "Backspace", "Space", "Up", "Down", "Delete", "Break", "F1".."F12",
@@ -105,6 +124,19 @@ void typeText(ConsoleState& lab, ConsoleKind kind, std::string_view text);
 TimerId lineTimer(ConsoleKind kind);
 // Timer3 of the router and switch consoles (the host console has none).
 TimerId helpTimer(ConsoleKind kind);
+// A new prompt stands on the last line (a line or a help request was answered, the
+// screen was replaced): the counters start from it, so that Backspace right after the
+// prompt restores it and Ctrl+Z and Tab read the new line, not the one entered.
+void promptShown(ConsoleState& lab, ConsoleKind kind);
+// The line timer's tick has processed the entered line: the counters start from the new
+// prompt and the keys typed meanwhile are applied, up to the next Enter or "?".
+void lineAnswered(ConsoleState& lab, ConsoleKind kind);
+// Applies held keys while nothing waits.
+void replayTypeAhead(ConsoleState& lab, ConsoleKind kind);
+// Forgets a waiting line or help request and the keys held behind it (the console
+// closes or shows another screen).
+void dropPendingInput(ConsoleState& lab, ConsoleKind kind);
+
 // Caption a router or switch session shows after it has processed a line.
 void resetCaption(ConsoleState& lab, ConsoleKind kind);
 

@@ -57,6 +57,8 @@ struct TeacherLink {
     int elapsedSeconds = 0;
     // Set when an exam ended: the clock stays stopped for the rest of the run.
     bool clockStopped = false;
+    // While the exam-start message waits: a tick that still comes is ignored.
+    bool clockPaused = false;
 };
 
 // The exercise window TForm3.

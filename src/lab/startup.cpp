@@ -64,12 +64,16 @@ void lineTimerTick(Lab& lab, ConsoleKind kind) {
             outcome = hostLine(lab);
             break;
     }
-    if (!outcome.tail) return;
-    if (!outcome.labelHost.empty()) lkip(lab, outcome.labelHost, outcome.labelAddress);
-    // A telnet may have rebound the window: the save goes to the device it shows now.
-    if (std::string* saved = lab.transcript(lab.current(kind))) *saved = lab.screen(kind).text();
-    refreshSummary(lab);
-    if (outcome.resetCaption) resetCaption(lab, kind);
+    if (outcome.tail) {
+        if (!outcome.labelHost.empty()) lkip(lab, outcome.labelHost, outcome.labelAddress);
+        // A telnet may have rebound the window: the save goes to the device it shows now.
+        if (std::string* saved = lab.transcript(lab.current(kind))) {
+            *saved = lab.screen(kind).text();
+        }
+        refreshSummary(lab);
+        if (outcome.resetCaption) resetCaption(lab, kind);
+    }
+    lineAnswered(lab, kind);
 }
 
 void onTimer(Lab& lab, TimerId id) {
@@ -97,7 +101,13 @@ void onTimer(Lab& lab, TimerId id) {
             helpTimerTick(lab, ConsoleKind::Switch);
             break;
         case TimerId::Download:
-            routerProgressTick(lab);
+            // A deleted router's download ends with it: nothing prints for it any more.
+            if (lab.canvas.visible(lab.currentRouter)) {
+                routerProgressTick(lab);
+            } else {
+                lab.shell().stopTimer(TimerId::Download);
+                lab.routerSession.progressRunning = false;
+            }
             break;
         case TimerId::Clock:
             if (lab.clockTick) lab.clockTick(lab);

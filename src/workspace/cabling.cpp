@@ -122,6 +122,7 @@ bool clickPort(WorkspaceContext& lab, std::string_view portId) {
     if (it->kind == ItemKind::Host && c.pending.empty()) return true;  // never the first end
     if (c.pending.empty()) {
         c.pending = id;
+        lab.statusNote = id + std::string(kPortWaitingNote);
         return true;
     }
     if (deviceOf(c.pending) == deviceOf(id)) {
@@ -134,6 +135,7 @@ bool clickPort(WorkspaceContext& lab, std::string_view portId) {
     createLink(store, c.pending, id);
     c.invalidate();
     startRedraw(lab);
+    lab.statusNote = std::string(kCabledNote) + c.pending + std::string(kCableJoin) + id;
     c.pending.clear();
     return true;
 }
@@ -150,6 +152,12 @@ bool clickItem(WorkspaceContext& lab, std::string_view name) {
     return clickPort(lab, name);
 }
 
+void cancelPick(WorkspaceContext& lab) {
+    if (lab.canvas.pending.empty()) return;
+    lab.canvas.pending.clear();
+    lab.statusNote.clear();
+}
+
 void unplug(WorkspaceContext& lab, std::string_view device, int x, int y) {
     const std::string port = zonePort(device, x, y);
     if (port.empty()) return;
@@ -157,7 +165,7 @@ void unplug(WorkspaceContext& lab, std::string_view device, int x, int y) {
     const std::string id = std::string(device) + port;
     Store& store = lab.store();
     Store::Batch batch(store);
-    c.pending.clear();
+    cancelPick(lab);
     const std::string value = store.read(device, linkKey(id));
     store.write(device, linkKey(id), "");
     if (deviceKind(device) == DeviceKind::Switch) store.remove(device, linkKey(id));

@@ -12,6 +12,11 @@ namespace parlek {
 class WorkspaceContext;
 
 inline constexpr std::string_view kSameDevice = "接法不对！不能与自己相接!";
+// Status notes: a first end picked (after the port name), a cable made (before the two
+// ends, joined by kCableJoin).
+inline constexpr std::string_view kPortWaitingNote = " 已选中，请单击另一端的端口";
+inline constexpr std::string_view kCabledNote = "已连线: ";
+inline constexpr std::string_view kCableJoin = " — ";
 
 // Where a port's line ends, relative to its own device's image, for a router or switch
 // port. The point lies inside the port's unplug zone.
@@ -29,6 +34,8 @@ bool clickPort(WorkspaceContext& lab, std::string_view portId);
 // release and click; on a port image only the click.
 bool clickItem(WorkspaceContext& lab, std::string_view name);
 
+// Forgets a picked first end, and the note that waits for its other end.
+void cancelPick(WorkspaceContext& lab);
 // The unplug step of a left press at x, y on a router or switch image.
 void unplug(WorkspaceContext& lab, std::string_view device, int x, int y);
 // Every left press on a device or annotation box forgets the learned routes.

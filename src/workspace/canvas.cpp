@@ -373,7 +373,7 @@ void MoveDevice(WorkspaceContext& lab, std::string_view name, int x, int y) {
     Canvas& c = lab.canvas;
     if (pressable(c, name) == nullptr) return;
     Item& it = *c.item(name);
-    c.pending.clear();
+    cancelPick(lab);
     it.left = clampCoord(static_cast<long long>(it.left) + x - c.pressX);
     it.top = clampCoord(static_cast<long long>(it.top) + y - c.pressY);
     placeCompanions(c, it);
@@ -441,13 +441,26 @@ void DelDevice(WorkspaceContext& lab, std::string_view name) {
     for (const std::string& port : released) otherjk(store, store.read(dev, linkKey(port)), shown);
     hostip(lab);
     store.eraseSection(dev);
+    closeConsolesOffCanvas(lab);
     c.invalidate();
     startRedraw(lab);
+    lab.statusNote = std::string(kDeletedNote) + dev;
+}
+
+void closeConsolesOffCanvas(WorkspaceContext& lab) {
+    for (ConsoleKind kind : {ConsoleKind::Router, ConsoleKind::Switch, ConsoleKind::Host}) {
+        if (lab.canvas.visible(lab.current(kind))) continue;
+        if (lab.console(kind).visible) {
+            lab.closeConsole(kind);
+        } else {
+            dropPendingInput(lab, kind);
+        }
+    }
 }
 
 void canvasClick(WorkspaceContext& lab) {
     Canvas& c = lab.canvas;
-    c.pending.clear();
+    cancelPick(lab);
     c.invalidate();
     startRedraw(lab);
     c.focus = "StatusBar1";
@@ -461,10 +474,17 @@ void savep(WorkspaceContext& lab) {
     Store& store = lab.store();
     Store::Batch batch(store);
     const Canvas& c = lab.canvas;
+    std::vector<bool> shown(c.items.size());
+    for (std::size_t i = 0; i < c.items.size(); ++i) shown[i] = c.items[i].visible;
+    // An address label goes with its host: a lab never brings back a label alone.
+    for (std::string_view h : kHosts) {
+        const int label = c.indexOf(addressLabel(h));
+        if (label >= 0 && !c.visible(h)) shown[static_cast<std::size_t>(label)] = false;
+    }
     for (std::size_t i = 0; i < c.items.size(); ++i) {
         const Item& it = c.items[i];
         std::string value = std::to_string(it.left) + "," + std::to_string(it.top);
-        if (it.visible) value += '*';
+        if (shown[i]) value += '*';
         store.write("device", std::to_string(i), value);
     }
     for (std::string_view box : kAnnotations) {

@@ -107,6 +107,8 @@ inline constexpr int kItemCount = 156;
 inline constexpr std::string_view kBanner = "Label1";
 inline constexpr std::string_view kAllShown = "　添加完毕！　";
 inline constexpr std::string_view kDeleteQuestion = "删掉该设备吗?";
+// Status note of a deletion, followed by the device name.
+inline constexpr std::string_view kDeletedNote = "已删除 ";
 
 // Home position of every item, as a fresh run shows it.
 std::vector<Item> homeItems();
@@ -139,6 +141,10 @@ bool releaseItem(WorkspaceContext& lab, std::string_view name);
 // Right press: the deletion confirmation, then DelDevice on OK. True when deleted.
 bool rightPress(WorkspaceContext& lab, std::string_view name);
 void DelDevice(WorkspaceContext& lab, std::string_view name);
+
+// A console window whose device is not on the canvas closes: nothing typed there can
+// reach a device the student no longer sees.
+void closeConsolesOffCanvas(WorkspaceContext& lab);
 
 // Click on the empty canvas (FormClick).
 void canvasClick(WorkspaceContext& lab);

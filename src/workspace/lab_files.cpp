@@ -1,6 +1,7 @@
 #include "workspace/lab_files.h"
 
 #include <array>
+#include <filesystem>
 
 #include "model/encoding.h"
 #include "model/file_ops.h"
@@ -19,7 +20,12 @@ namespace {
 void applyLoadedLayout(WorkspaceContext& lab) {
     loadp(lab);
     lab.resetTranscripts();
+    closeConsolesOffCanvas(lab);
     canvasClick(lab);
+}
+
+std::string baseName(const std::string& file) {
+    return std::filesystem::path(file).filename().string();
 }
 
 void clearDevicePorts(Store& store, std::string_view device) {
@@ -72,7 +78,20 @@ const std::string& thisWorkstation(WorkspaceContext& lab) {
     return lab.workstation;
 }
 
-bool saveLabFile(WorkspaceContext& lab, const std::string& file) {
+std::string labFileName(const std::string& file) {
+    const std::filesystem::path path(file);
+    if (!path.has_filename() || path.has_extension()) return file;
+    return file + std::string(kLabExtension);
+}
+
+std::string openDialogStart(const WorkspaceContext& lab) {
+    const std::string sy = lab.filePath("sy");
+    std::error_code ec;
+    return std::filesystem::is_directory(sy, ec) ? sy : lab.programDir();
+}
+
+bool saveLabFile(WorkspaceContext& lab, const std::string& chosen) {
+    const std::string file = labFileName(chosen);
     Store& store = lab.store();
     {
         Store::Batch batch(store);
@@ -80,7 +99,10 @@ bool saveLabFile(WorkspaceContext& lab, const std::string& file) {
             store.write("computer", "id", thisWorkstation(lab));
         }
     }
-    if (store.copyFile(lab.filePath("sim.ini"), file, Durability::Kept)) return true;
+    if (store.copyFile(lab.filePath("sim.ini"), file, Durability::Kept)) {
+        lab.statusNote = std::string(kSavedNote) + baseName(file);
+        return true;
+    }
     lab.shell().message(std::string(kSaveFailed) + file);
     return false;
 }
@@ -124,11 +146,12 @@ bool loadLabFile(WorkspaceContext& lab, const std::string& file) {
         lab.shell().message(std::string(kForeignLab));
         store.write("computer", here, kForeignMark);
     }
+    lab.statusNote = std::string(kLoadedNote) + baseName(file);
     return true;
 }
 
 void N3Click(WorkspaceContext& lab) {
-    const std::string file = lab.shell().chooseFile(FileDialog::Open, lab.filePath("sy"));
+    const std::string file = lab.shell().chooseFile(FileDialog::Open, openDialogStart(lab));
     if (file.empty()) return;
     loadLabFile(lab, file);
 }
@@ -140,10 +163,18 @@ void SpeedButton1Click(WorkspaceContext& lab) {
 
 void N5Click(WorkspaceContext& lab) {
     Store& store = lab.store();
+    const bool snapshot = statFile(lab.filePath("simb.ini")).exists;
     // Without a snapshot sim.ini stays as it is and only its layout is applied again.
     store.copyFile(lab.filePath("simb.ini"), lab.filePath("sim.ini"));
     Store::Batch batch(store);
     applyLoadedLayout(lab);
+    if (snapshot) {
+        lab.statusNote = std::string(kUndoneNote);
+    } else {
+        // The student would otherwise see nothing happen and not know why.
+        lab.statusNote = std::string(kNoSnapshot);
+        lab.shell().message(std::string(kNoSnapshot));
+    }
 }
 
 void N2Click(WorkspaceContext& lab) {
@@ -155,6 +186,7 @@ void N2Click(WorkspaceContext& lab) {
     // The full repaint leaves no link line on the canvas.
     c.invalidate();
     c.show("ToolBar1");
+    closeConsolesOffCanvas(lab);
 }
 
 void N16Click(WorkspaceContext& lab) {

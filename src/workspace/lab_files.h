@@ -24,6 +24,16 @@ inline constexpr std::string_view kLoadFailed = "文件无法读取: ";
 inline constexpr std::string_view kLoadTooLarge = "文件太大, 不是实验文件: ";
 inline constexpr std::string_view kLoadNotALab = "文件已损坏或不是实验文件: ";
 
+// Own texts: "上次操作" with no snapshot of an orderly exit to take back.
+inline constexpr std::string_view kNoSnapshot = "没有上次操作的记录：程序上次未正常退出。";
+// Status notes, the first two followed by the file name.
+inline constexpr std::string_view kSavedNote = "已保存: ";
+inline constexpr std::string_view kLoadedNote = "已装入: ";
+inline constexpr std::string_view kUndoneNote = "已取回上次操作";
+
+// What the program's lab files are called by; a save without an extension gets it.
+inline constexpr std::string_view kLabExtension = ".lab";
+
 // No lab file comes near this; a larger choice is refused instead of read into memory.
 inline constexpr std::size_t kMaxLabFileBytes = 16 << 20;
 
@@ -44,8 +54,14 @@ void N2Click(WorkspaceContext& lab);
 void N16Click(WorkspaceContext& lab);
 
 // The steps of "保存文件" after the dialog: the workstation stamp when absent, then
-// sim.ini copied to `file`. False (after a message) when the copy failed.
+// sim.ini copied to `file` (kLabExtension added when its name has no extension). False
+// (after a message) when the copy failed.
 bool saveLabFile(WorkspaceContext& lab, const std::string& file);
+// `file` as a lab is saved under it: with kLabExtension when its name has none.
+std::string labFileName(const std::string& file);
+// Where the open dialog starts: the folder "sy" of the program directory, or the
+// program directory when there is no such folder.
+std::string openDialogStart(const WorkspaceContext& lab);
 // The steps of "装入文件" after the dialog. False (after a message, the lab untouched)
 // when the file cannot be read or is no lab.
 bool loadLabFile(WorkspaceContext& lab, const std::string& file);

@@ -94,12 +94,15 @@ void hostip(WorkspaceContext& lab) {
     for (std::string_view h : kHosts) {
         if (Item* label = lab.canvas.item(addressLabel(h))) {
             label->text = addressPart(lab.store().get(h, std::string(h) + " ip"));
+            // No label stands where no host is.
+            if (!lab.canvas.visible(h)) label->visible = false;
         }
     }
 }
 
 void lkip(WorkspaceContext& lab, std::string_view host, std::string_view addressText) {
     if (std::find(kHosts.begin(), kHosts.end(), host) == kHosts.end()) return;
+    if (!lab.canvas.visible(host)) return;
     if (Item* label = lab.canvas.item(addressLabel(host))) {
         label->text = addressPart(addressText);
         label->visible = true;

@@ -1,6 +1,8 @@
 // The workspace's slice of a run: the canvas, and whether this lab may be submitted.
 #pragma once
 
+#include <string>
+
 #include "console/console_state.h"
 #include "engine/engine_state.h"
 #include "workspace/canvas.h"
@@ -12,6 +14,9 @@ class WorkspaceContext : public virtual ConsoleState, public virtual EngineState
     Canvas canvas;
     // Cleared by loading a lab saved on another workstation.
     bool submissionAllowed = true;
+    // What the last workspace action did, in a few words, for the status bar; empty
+    // until something happened. The working-time clock has a text of its own.
+    std::string statusNote;
 
   protected:
     WorkspaceContext() = default;

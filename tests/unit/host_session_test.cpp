@@ -27,6 +27,7 @@ class HostSession : public ::testing::Test {
         f.cable("SWAf1", "PCA");
         f.cable("SWAf2", "PCB");
         f.cable("ROAf0", "SWAf6");
+        lab().canvas.show("PCA");
         lab().openDevice("PCA");
     }
     Lab& lab() { return f.lab(); }

@@ -73,7 +73,8 @@ TEST(LabFiles, SaveMoveLoadBringsTheDeviceBack) {
     *t.lab.transcript("ROA") = "<Quidway>display";
     t.lab.canvas.pending = "SWAf2";
     t.load("lab1.txt");
-    EXPECT_EQ(t.shell.dialogs[1], std::make_pair(FileDialog::Open, t.file("sy")));
+    // No folder "sy" here: the dialog starts in the program directory.
+    EXPECT_EQ(t.shell.dialogs[1], std::make_pair(FileDialog::Open, t.lab.programDir()));
     EXPECT_EQ(t.at("ROA").left, 104);
     EXPECT_EQ(t.at("ROA").top, 48);
     EXPECT_EQ(t.at("ROAs1").left, 104 + 123);
@@ -208,6 +209,8 @@ TEST(LabFiles, UndoWithoutSnapshotReappliesTheCurrentLayout) {
     EXPECT_EQ(*t.lab.transcript("SWB"), "<Quidway>");
     EXPECT_EQ(*t.lab.transcript("PCC"), "");
     EXPECT_EQ(contents(t.store), store);
+    // Nothing was taken back, and the student is told why.
+    EXPECT_EQ(t.shell.messages, std::vector<std::string>{std::string(kNoSnapshot)});
 }
 
 TEST(LabFiles, ExitKeepsTheSnapshotThatUndoTakesBackInTheNextRun) {
@@ -420,6 +423,55 @@ TEST(Workstation, FirstAdapterInNameOrderThatIsNotLoopbackOrZero) {
     // This computer has an identifier, and it can be stamped into a lab.
     EXPECT_FALSE(workstationId().empty());
     EXPECT_TRUE(Store::validKey(workstationId()));
+}
+
+TEST(LabFiles, ASaveWithoutExtensionIsALabFile) {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"plain", "plain.lab"},
+        {"with.txt", "with.txt"},
+        {"twice.lab", "twice.lab"},
+        {"sub.d/inner", "sub.d/inner.lab"},
+    };
+    for (const auto& c : cases) {
+        Fixture t;
+        std::filesystem::create_directory(t.file("sub.d"));
+        addRouter(t.lab);
+        t.save(c.chosen);
+        EXPECT_TRUE(std::filesystem::exists(t.file(c.written))) << c.chosen;
+        EXPECT_EQ(t.lab.statusNote,
+                  std::string(kSavedNote) + std::filesystem::path(c.written).filename().string());
+    }
+}
+
+TEST(LabFiles, TheOpenDialogStartsInSyWhenThereIsOne) {
+    Fixture t;
+    t.shell.fileAnswer.clear();
+    N3Click(t.lab);
+    std::filesystem::create_directory(t.file("sy"));
+    N3Click(t.lab);
+    ASSERT_EQ(t.shell.dialogs.size(), 2u);
+    EXPECT_EQ(t.shell.dialogs[0].second, t.lab.programDir());
+    EXPECT_EQ(t.shell.dialogs[1].second, t.file("sy"));
+}
+
+TEST(LabFiles, EachCommandLeavesItsStatusNote) {
+    Fixture t;
+    startRun(t.lab);
+    EXPECT_EQ(t.lab.statusNote, "");
+    addRouter(t.lab);
+    t.save("a.lab");
+    EXPECT_EQ(t.lab.statusNote, "已保存: a.lab");
+    t.load("a.lab");
+    EXPECT_EQ(t.lab.statusNote, "已装入: a.lab");
+    // A load that fails leaves the note as it was.
+    t.load("missing.lab");
+    EXPECT_EQ(t.lab.statusNote, "已装入: a.lab");
+    writeFile(t.file("simb.ini"), readFile(t.file("a.lab")));
+    N5Click(t.lab);
+    EXPECT_EQ(t.lab.statusNote, "已取回上次操作");
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ TEST(Annotations, TextLosesLineBreaks) {
 TEST(HostAddresses, RefreshSetsCaptionsOnly) {
     Fixture t;
     t.f.set({{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"}, {"PCH", "PCH ip", "172.16.0.9"}});
+    t.c.show("PCB");
     t.c.show("LPBi");
     hostip(t.lab);
     EXPECT_EQ(t.c.item("LPAi")->text, "10.0.0.2");
@@ -88,8 +89,23 @@ TEST(HostAddresses, RefreshSetsCaptionsOnly) {
     EXPECT_TRUE(t.c.visible("LPBi"));
 }
 
+TEST(HostAddresses, NoLabelStandsWhereNoHostIs) {
+    Fixture t;
+    t.f.set({{"PCD", "PCD ip", "10.0.0.4 255.0.0.0"}});
+    // A label left shown under a host that is gone (an older lab file) goes.
+    t.c.show("LPDi");
+    hostip(t.lab);
+    EXPECT_FALSE(t.c.visible("LPDi"));
+    // A line typed for a host that is not on the canvas shows nothing.
+    const std::string before = t.c.item("LPEi")->text;
+    lkip(t.lab, "PCE", "10.0.0.7 255.0.0.0");
+    EXPECT_FALSE(t.c.visible("LPEi"));
+    EXPECT_EQ(t.c.item("LPEi")->text, before);
+}
+
 TEST(HostAddresses, LkipShowsTheNewAddressOfAHost) {
     Fixture t;
+    t.c.show("PCC");
     lkip(t.lab, "PCC", "10.0.0.3 255.0.0.0");
     EXPECT_EQ(t.c.item("LPCi")->text, "10.0.0.3");
     EXPECT_TRUE(t.c.visible("LPCi"));

@@ -226,6 +226,7 @@ TEST(Clock, ExamEndSubmitsStopsAndDisablesTheMainWindow) {
     t.meetTeacher();
     t.receive("kstime 2");
     t.shell.messages.clear();
+    t.shell.stopped.clear();
     for (int i = 0; i < 119; ++i) Timer4Timer(t.lab());
     EXPECT_TRUE(t.shell.shareCopies.empty());
     EXPECT_TRUE(t.lab().classroom.mainEnabled);
@@ -256,6 +257,46 @@ TEST(Clock, RunsFromStartOnTheClockTimer) {
     installClassroom(lab);
     shell.advance(61000);
     EXPECT_EQ(lab.classroom.statusText, std::string(kStartStatusText) + "     working time: 1:1");
+}
+
+// The exam-start box is modal: the event loop runs under it until the student
+// confirms, and with it every timer that is running.
+class ModalShell : public HeadlessShell {
+  public:
+    void message(const std::string& text) override {
+        HeadlessShell::message(text);
+        if (text == "确定后考试开始") advance(waitMs);
+    }
+    std::int64_t waitMs = 0;
+};
+
+TEST(Clock, StandsStillWhileTheExamStartWaitsForTheStudent) {
+    test::TempDir dir;
+    ModalShell shell;
+    Lab lab(dir.path().string(), &shell);
+    shell.attach(lab);
+    startRun(lab);
+    installClassroom(lab);
+    lab.classroom.link.teacherAddress = kTeacher;
+    lab.classroom.workstationAddress = "10.0.0.7";
+    // The program has run for 1:30; the student reads the box for a minute, while the
+    // minutes since start-up pass the exam's duration.
+    shell.advance(90 * 1000);
+    shell.waitMs = 60 * 1000;
+    NMUDP1DataReceived(lab, kTeacher, "kstime 2");
+    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{"确定后考试开始"});
+    EXPECT_TRUE(shell.shareCopies().empty());
+    EXPECT_TRUE(lab.classroom.mainEnabled);
+    EXPECT_TRUE(shell.running(TimerId::Clock));
+    // The working time starts at the confirmation and ends the exam on time.
+    shell.advance(1000);
+    EXPECT_EQ(lab.classroom.statusText, clockStatus(lab.classroom.link));
+    EXPECT_EQ(lab.classroom.link.elapsedSeconds, 1);
+    shell.advance(119 * 1000 - 1);
+    EXPECT_TRUE(shell.shareCopies().empty());
+    shell.advance(1);
+    EXPECT_EQ(shell.shareCopies().size(), 1u);
+    EXPECT_FALSE(lab.classroom.mainEnabled);
 }
 
 TEST(Submission, RefusedWithoutPermissionOrTeacher) {
