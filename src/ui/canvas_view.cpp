@@ -48,28 +48,36 @@ QRect rectOf(const Item& it) {
 }
 
 // A socket of an Ethernet or serial port, as free (empty), picked for a cable (lit,
-// waiting for the other end) or cabled (a plug in it).
+// waiting for the other end) or cabled (the cable's plug in it, in the cable's colour,
+// so that a cable running beneath the device still shows the port it comes from).
 void paintSocket(QPainter& p, QRect r, bool serial, PortLook look) {
-    const bool plugged = look == PortLook::Cabled;
+    const QColor plug(0xB4, 0x28, 0x28);  // a shade off the line red
     p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
-    p.setBrush(plugged ? QColor(0x1E, 0x5A, 0xB4) : QColor(0x3A, 0x3A, 0x3A));
-    if (look == PortLook::Picked) p.setBrush(QColor(0xFF, 0xC8, 0x30));
+    switch (look) {
+        case PortLook::Free:
+            p.setBrush(QColor(0x3A, 0x3A, 0x3A));
+            break;
+        case PortLook::Picked:
+            p.setBrush(QColor(0xFF, 0xC8, 0x30));
+            break;
+        case PortLook::Cabled:
+            p.setBrush(QColor(0xE8, 0xE8, 0xE8));
+            break;
+    }
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    if (serial) {
-        p.setBrush(plugged ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x9A, 0x9A, 0x9A));
+    if (look == PortLook::Cabled) {
+        p.setPen(QPen(plug.darker(140), 1));
+        p.setBrush(plug);
+        p.drawRoundedRect(r.adjusted(2, 2, -3, -3), 1.5, 1.5);
+    } else if (serial) {
+        p.setBrush(QColor(0x9A, 0x9A, 0x9A));
         for (int i = 0; i < 6; ++i)
             p.drawEllipse(QPoint(r.left() + 5 + i * 5, r.center().y()), 1, 1);
     } else {
-        p.setBrush(plugged ? QColor(0xE8, 0xE8, 0xE8) : QColor(0x10, 0x10, 0x10));
+        p.setBrush(QColor(0x10, 0x10, 0x10));
         p.drawRect(r.adjusted(3, 3, -4, -4));
         p.setPen(QColor(0xD4, 0xAF, 0x37));
         for (int x = r.left() + 5; x < r.right() - 4; x += 2) p.drawPoint(x, r.top() + 4);
-    }
-    if (plugged) {
-        // The cable's colour on the plug, a shade off the line red.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xB4, 0x28, 0x28));
-        p.drawRect(QRect(r.center().x() - 2, r.top() + 1, 5, 3));
     }
     if (look == PortLook::Picked) {
         p.setBrush(Qt::NoBrush);
@@ -331,11 +339,23 @@ QRect paintedBounds(const Canvas& canvas) {
     const QFontMetrics fm(labelFont());
     for (const Item& it : canvas.items) {
         if (!it.visible) continue;
-        if (it.kind == ItemKind::Label) {
-            bounds |= QRect(QPoint(it.left, it.top),
-                            fm.size(0, QString::fromStdString(it.text)).expandedTo(QSize(1, 1)));
-        } else if (it.width > 0 && it.kind != ItemKind::Banner) {
-            bounds |= rectOf(it);
+        switch (it.kind) {
+            case ItemKind::Label:
+                bounds |=
+                    QRect(QPoint(it.left, it.top),
+                          fm.size(0, QString::fromStdString(it.text)).expandedTo(QSize(1, 1)));
+                break;
+            case ItemKind::Router:
+            case ItemKind::RouterPort:
+            case ItemKind::Switch:
+            case ItemKind::SwitchPort:
+            case ItemKind::Host:
+            case ItemKind::Cloud:
+            case ItemKind::Annotation:
+                bounds |= rectOf(it);
+                break;
+            default:  // the banner, and the window's own bars kept in the layout
+                break;
         }
     }
     for (const Segment& s : canvas.lines) {

@@ -301,7 +301,7 @@ void Tmain::buildToolBar() {
         // 800 pixels; the style's own margins would push the last ones off the bar.
         if (QWidget* b = toolBar_->widgetForAction(a)) {
             const int text = b->fontMetrics().horizontalAdvance(a->text());
-            b->setFixedWidth(toolBar_->iconSize().width() + text + 14);
+            b->setFixedWidth(toolBar_->iconSize().width() + text + 10);
         }
     };
     auto divider = [this] { toolBar_->addSeparator(); };

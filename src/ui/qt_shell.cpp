@@ -54,7 +54,7 @@ std::string QtShell::chooseFile(FileDialog kind, const std::string& startDir) {
     dialog.setObjectName(QStringLiteral("fileDialog"));
     dialog.setDirectory(dir);
     dialog.setNameFilters(
-        {QString::fromUtf8("实验文件 (*.lab *.ini)"), QString::fromUtf8("所有文件 (*)")});
+        {QString::fromUtf8("实验文件 (*.lab)"), QString::fromUtf8("所有文件 (*)")});
     if (kind == FileDialog::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

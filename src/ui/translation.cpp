@@ -16,9 +16,11 @@ QString qtTranslationName(const QLocale& system) {
 }
 
 bool installQtTranslation(QCoreApplication& app, const QLocale& system) {
+    // Dates and numbers in Qt's dialogs follow the same language.
+    const QString name = qtTranslationName(system);
+    QLocale::setDefault(QLocale(name.mid(QStringLiteral("qtbase_").size())));
     auto* translator = new QTranslator(&app);
-    if (!translator->load(qtTranslationName(system),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

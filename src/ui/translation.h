@@ -13,8 +13,9 @@ namespace parlek {
 // traditional script (Taiwan, Hong Kong, Macao), "qtbase_zh_CN" for everything else.
 QString qtTranslationName(const QLocale& system);
 
-// Loads that translation from Qt's translations directory into the application.
-// False when it is not installed (Qt then speaks English).
+// Loads that translation from Qt's translations directory into the application and
+// makes its locale the default one. False when it is not installed (Qt then speaks
+// English).
 bool installQtTranslation(QCoreApplication& app, const QLocale& system = QLocale::system());
 
 }  // namespace parlek

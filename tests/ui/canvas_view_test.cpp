@@ -122,6 +122,10 @@ class CanvasViewTest : public QObject, protected test::RunningProgram {
 
     void theWindowScrollsWhenSmallerThanTheLab() {
         QScrollArea* area = main_->canvasArea();
+        // A fresh lab fits the window: no bars.
+        QApplication::processEvents();
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
         main_->action(QStringLiteral("N10"))->trigger();
         main_->resize(420, 320);
         QTRY_VERIFY(area->horizontalScrollBar()->isVisible());

@@ -353,6 +353,7 @@ class WindowsTest : public QObject, protected test::RunningProgram {
         };
         for (const auto& [locale, name] : cases)
             QCOMPARE(qtTranslationName(locale), QString::fromUtf8(name));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Parlek"), QStringLiteral("?"),
                         QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("取消"));
