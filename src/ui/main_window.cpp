@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QUdpSocket>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "classroom/protocol.h"
 #include "classroom/self_test.h"
@@ -493,40 +494,44 @@ QPrintPreviewDialog* Tmain::reportPreview() const {
 
 void Tmain::showReport() {
     const ScoreReport& report = lab_.classroom.report;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::B5));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.setDocName(QString::fromStdString(report.caption));
+    // The preview paints from the printer for as long as it is open, so the printer
+    // lives as long as the preview's own connection to it.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(QPageSize(QPageSize::B5));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    printer->setDocName(QString::fromStdString(report.caption));
     const std::vector<std::string> lines = report.lines;
     const QString title = QString::fromStdString(report.caption);
-    auto* preview = new QPrintPreviewDialog(&printer, this);
+    auto* preview = new QPrintPreviewDialog(printer.get(), this);
     preview->setObjectName(QStringLiteral("TForm4"));
     preview->setWindowTitle(title);
-    connect(preview, &QPrintPreviewDialog::paintRequested, this, [lines, title](QPrinter* p) {
-        QPainter painter(p);
-        const QRectF page = p->pageRect(QPrinter::DevicePixel);
-        QFont titleFont(QStringLiteral("WenQuanYi Micro Hei Mono"));
-        titleFont.setPointSize(16);
-        titleFont.setBold(true);
-        painter.setFont(titleFont);
-        const qreal titleHeight = QFontMetricsF(titleFont, p).height() * 2;
-        painter.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignCenter, title);
-        QFont body(QStringLiteral("WenQuanYi Micro Hei Mono"));
-        body.setStyleHint(QFont::Monospace);
-        body.setPointSize(10);
-        painter.setFont(body);
-        const qreal step = QFontMetricsF(body, p).lineSpacing();
-        qreal y = titleHeight + step;
-        for (const auto& line : lines) {
-            if (y + step > page.height()) {
-                p->newPage();
-                y = step;
-            }
-            painter.drawText(QPointF(0, y), QString::fromStdString(line));
-            y += step;
-        }
-    });
+    connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+            [printer, lines, title](QPrinter* p) {
+                QPainter painter(p);
+                const QRectF page = p->pageRect(QPrinter::DevicePixel);
+                QFont titleFont = fixedFont();
+                titleFont.setPointSize(16);
+                titleFont.setBold(true);
+                painter.setFont(titleFont);
+                const qreal titleHeight = QFontMetricsF(titleFont, p).height() * 2;
+                painter.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignCenter, title);
+                // Fixed pitch with Chinese at two columns, so names and scores stand in
+                // columns.
+                QFont body = fixedFont();
+                body.setPointSize(10);
+                painter.setFont(body);
+                const qreal step = QFontMetricsF(body, p).lineSpacing();
+                qreal y = titleHeight + step;
+                for (const auto& line : lines) {
+                    if (y + step > page.height()) {
+                        p->newPage();
+                        y = step;
+                    }
+                    painter.drawText(QPointF(0, y), QString::fromStdString(line));
+                    y += step;
+                }
+            });
     preview->setAttribute(Qt::WA_DeleteOnClose);
     // However the preview ends (close box, Esc, printing), the report is closed.
     connect(preview, &QDialog::finished, this, [this] {

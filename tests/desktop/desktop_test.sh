@@ -298,10 +298,26 @@ all_inside_screen
 check on_screen "every window inside the screen at the end" $?
 shot 08-after-delete
 
+# The score report's print preview, in Chinese; Esc closes it for good.
+printf '[成绩]\nsum=85\n' >"$work/张三.txt"
+menu e 3
+sleep 1
+take_dump
+read -r shown _ < <(window_of TForm4)
+[[ "$shown" == 1 ]]
+check report "the practical summary shows its print preview" $?
+shot 09-report
+xdotool key Escape
+sleep 1.5
+take_dump
+read -r shown _ < <(window_of TForm4)
+[[ "$shown" == 0 ]]
+check report "Esc closes the preview and it stays closed" $?
+
 # The open dialog, in Chinese, with no file name filled in; Esc leaves it.
 menu f 2
 sleep 0.8
-shot 09-open-dialog
+shot 10-open-dialog
 xdotool key Escape
 sleep 0.5
 

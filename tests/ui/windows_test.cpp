@@ -179,6 +179,9 @@ class WindowsTest : public QObject, protected test::RunningProgram {
             QVERIFY(preview != nullptr);
             QVERIFY(preview->isVisible());
             QVERIFY(lab_->classroom.report.visible);
+            // The pages are painted while the preview is open, from a printer that lives on.
+            QApplication::processEvents();
+            QVERIFY(!preview->grab().isNull());
             // Redraws do not open a second preview.
             main_->refresh();
             QCOMPARE(main_->reportPreview(), preview);
