@@ -41,8 +41,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The Qt platform plugins are a package of their own; the font shows the Chinese texts.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-microhei")
+# The Qt platform plugins are a package of their own; the fonts show the Chinese texts
+# (Zen Hei Mono is the consoles' fixed-pitch face);
+# Qt's own dialogs speak Chinese with its translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-microhei, fonts-wqy-zenhei, qt6-translations-l10n")
 # The libraries (Qt 6, libsmbclient, libc, libstdc++) with the versions the binaries
 # need come from dpkg-shlibdeps; without it they are named here.
 find_program(PARLEK_DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -51,6 +53,6 @@ if(PARLEK_DPKG_SHLIBDEPS)
 else()
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
            ", libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6printsupport6,"
-           " libsmbclient, libc6, libstdc++6, libgcc-s1")
+           " libqt6svg6, libsmbclient, libc6, libstdc++6, libgcc-s1")
 endif()
 include(CPack)

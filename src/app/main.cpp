@@ -9,8 +9,10 @@
 #include "lab/lab.h"
 #include "lab/startup.h"
 #include "model/program_dir.h"
+#include "ui/debug_dump.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
+#include "ui/translation.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     // The desktop entry's name and icon, so the window joins its launcher.
     QApplication::setDesktopFileName(QStringLiteral("parlek"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("parlek")));
+    parlek::installQtTranslation(app);
     if (dir.empty()) dir = parlek::defaultProgramDir();
     if (!parlek::ensureWritableDir(dir)) {
         std::fprintf(stderr, "parlek: no writable program directory%s%s\n", dir.empty() ? "" : ": ",
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     shell.attach(lab, main);
     parlek::startRun(lab);
     parlek::installClassroom(lab);
+    parlek::installDebugDump(lab, main);
     main.refresh();
     main.show();
     return app.exec();

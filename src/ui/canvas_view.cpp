@@ -6,19 +6,24 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
+#include <algorithm>
 
 #include "lab/lab.h"
 #include "model/naming.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
 #include "workspace/overlays.h"
+#include "workspace/port_info.h"
 
 namespace parlek {
 
 namespace {
 
 const QColor kInfoBk(0xFF, 0xFF, 0xE1);
+constexpr int kCanvasMargin = 8;
 
 QColor boxColour(BoxColour c) {
     switch (c) {
@@ -42,20 +47,42 @@ QRect rectOf(const Item& it) {
     return QRect(it.left, it.top, it.width, it.height);
 }
 
-// A socket of an Ethernet or serial port; `free` draws it empty, else with a plug in it.
-void paintSocket(QPainter& p, QRect r, bool serial, bool free) {
+// A socket of an Ethernet or serial port, as free (empty), picked for a cable (lit,
+// waiting for the other end) or cabled (the cable's plug in it, in the cable's colour,
+// so that a cable running beneath the device still shows the port it comes from).
+void paintSocket(QPainter& p, QRect r, bool serial, PortLook look) {
+    const QColor plug(0xB4, 0x28, 0x28);  // a shade off the line red
     p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
-    p.setBrush(free ? QColor(0x3A, 0x3A, 0x3A) : QColor(0x1E, 0x5A, 0xB4));
+    switch (look) {
+        case PortLook::Free:
+            p.setBrush(QColor(0x3A, 0x3A, 0x3A));
+            break;
+        case PortLook::Picked:
+            p.setBrush(QColor(0xFF, 0xC8, 0x30));
+            break;
+        case PortLook::Cabled:
+            p.setBrush(QColor(0xE8, 0xE8, 0xE8));
+            break;
+    }
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    if (serial) {
-        p.setBrush(free ? QColor(0x9A, 0x9A, 0x9A) : QColor(0xC8, 0xC8, 0xC8));
+    if (look == PortLook::Cabled) {
+        p.setPen(QPen(plug.darker(140), 1));
+        p.setBrush(plug);
+        p.drawRoundedRect(r.adjusted(2, 2, -3, -3), 1.5, 1.5);
+    } else if (serial) {
+        p.setBrush(QColor(0x9A, 0x9A, 0x9A));
         for (int i = 0; i < 6; ++i)
             p.drawEllipse(QPoint(r.left() + 5 + i * 5, r.center().y()), 1, 1);
     } else {
-        p.setBrush(free ? QColor(0x10, 0x10, 0x10) : QColor(0xE8, 0xE8, 0xE8));
+        p.setBrush(QColor(0x10, 0x10, 0x10));
         p.drawRect(r.adjusted(3, 3, -4, -4));
         p.setPen(QColor(0xD4, 0xAF, 0x37));
         for (int x = r.left() + 5; x < r.right() - 4; x += 2) p.drawPoint(x, r.top() + 4);
+    }
+    if (look == PortLook::Picked) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0xFF, 0x8C, 0x00), 2));
+        p.drawRect(r.adjusted(-2, -2, 1, 1));
     }
 }
 
@@ -80,29 +107,29 @@ void paintLed(QPainter& p, QPoint c, QColor colour) {
     p.drawEllipse(c, 2, 2);
 }
 
-// Router: every port drawn occupied; the free-port pictures lie on top of it.
-void paintRouter(QPainter& p, const Item& it) {
+void paintPorts(QPainter& p, const Canvas& canvas, const Item& device, const PortLookOf& look) {
+    for (std::string_view port : portsOf(device.name)) {
+        const std::string id = device.name + std::string(port);
+        const Item* image = canvas.item(id);
+        if (image == nullptr) continue;
+        paintSocket(p, rectOf(*image), port[0] == 's', look(id));
+    }
+}
+
+void paintRouter(QPainter& p, const Canvas& canvas, const Item& it, const PortLookOf& look) {
     const QRect r = rectOf(it);
     paintChassis(p, r, QColor(0x5B, 0x6E, 0x82), QColor(0x2E, 0x3A, 0x48),
                  QStringLiteral("ROUTER"));
-    for (const char* port : {"f0", "f1", "aux", "console", "s0", "s1"}) {
-        const auto off = portImageOffset(it.name + port);
-        if (!off) continue;
-        const bool serial = port[0] == 's';
-        paintSocket(p, QRect(it.left + off->x, it.top + off->y, serial ? 37 : 20, serial ? 12 : 14),
-                    serial, false);
-    }
+    paintPorts(p, canvas, it, look);
     paintLed(p, QPoint(r.right() - 12, r.top() + 8), QColor(0x40, 0xE0, 0x40));
     paintLed(p, QPoint(r.right() - 20, r.top() + 8), QColor(0xF0, 0xA0, 0x20));
 }
 
-void paintSwitch(QPainter& p, const Item& it) {
+void paintSwitch(QPainter& p, const Canvas& canvas, const Item& it, const PortLookOf& look) {
     const QRect r = rectOf(it);
     paintChassis(p, r, QColor(0x4A, 0x7A, 0x9C), QColor(0x22, 0x44, 0x5E),
                  QStringLiteral("SWITCH"));
-    for (int n = 1; n <= 8; ++n) {
-        paintSocket(p, QRect(it.left + 39 + 21 * (n - 1), it.top + 17, 20, 14), false, false);
-    }
+    paintPorts(p, canvas, it, look);
     paintLed(p, QPoint(r.left() + 8, r.bottom() - 6), QColor(0x40, 0xE0, 0x40));
 }
 
@@ -130,6 +157,7 @@ void paintCloud(QPainter& p, const Item& it) {
     p.setBrush(QColor(0xE4, 0xF0, 0xFF));
     p.drawPath(path.simplified());
     p.setPen(QColor(0x30, 0x50, 0x80));
+    p.setFont(labelFont());
     p.drawText(r, Qt::AlignCenter, QStringLiteral("Internet"));
 }
 
@@ -187,6 +215,11 @@ CanvasView::CanvasView(Lab& lab, Tmain& main, QWidget* parent)
 }
 
 void CanvasView::refresh() {
+    // Large enough for everything shown: the window scrolls when it is smaller.
+    const QRect bounds = paintedBounds(lab_.canvas);
+    const QSize needed(std::max(0, bounds.right() + kCanvasMargin),
+                       std::max(0, bounds.bottom() + kCanvasMargin));
+    if (minimumSize() != needed) setMinimumSize(needed);
     for (auto& [name, box] : boxes_) {
         const Item* it = lab_.canvas.item(name);
         if (it == nullptr) continue;
@@ -215,27 +248,69 @@ std::string CanvasView::itemAt(QPoint p) const {
 
 void CanvasView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintCanvas(p, lab_.canvas);
+    paintCanvas(p, lab_.canvas, [this](std::string_view port) {
+        return portLook(lab_.canvas, lab_.store(), port);
+    });
 }
 
-void paintCanvas(QPainter& p, const Canvas& canvas) {
-    p.setRenderHint(QPainter::Antialiasing, true);
-    for (const Item& it : canvas.items) {
-        if (!it.visible) continue;
-        if (it.kind == ItemKind::Router) paintRouter(p, it);
-        if (it.kind == ItemKind::Switch) paintSwitch(p, it);
-    }
-    for (const Item& it : canvas.items) {
-        if (!it.visible) continue;
-        if (it.kind == ItemKind::RouterPort || it.kind == ItemKind::SwitchPort) {
-            const bool serial =
-                it.kind == ItemKind::RouterPort && it.name.size() > 3 && it.name[3] == 's';
-            paintSocket(p, rectOf(it), serial, true);
+QString CanvasView::portTipAt(QPoint p) const {
+    const std::string port = portAt(lab_.canvas, p.x(), p.y());
+    return QString::fromStdString(portInfo(lab_.canvas, lab_.store(), port));
+}
+
+bool CanvasView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::string port = portAt(lab_.canvas, help->pos().x(), help->pos().y());
+        const QString tip = portTipAt(help->pos());
+        const Item* it = lab_.canvas.item(port);
+        if (tip.isEmpty() || it == nullptr) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this, rectOf(*it));
         }
+        return true;
     }
+    return QWidget::event(event);
+}
+
+PortLook lookFromPictures(const Canvas& canvas, std::string_view port) {
+    if (canvas.pending == port) return PortLook::Picked;
+    return canvas.visible(port) ? PortLook::Free : PortLook::Cabled;
+}
+
+void paintCanvas(QPainter& p, const Canvas& canvas, const PortLookOf& portLookOf) {
+    const PortLookOf look = portLookOf ? portLookOf : PortLookOf([&canvas](std::string_view port) {
+        return lookFromPictures(canvas, port);
+    });
+    p.setRenderHint(QPainter::Antialiasing, true);
     // A diagnosis's path: a glow under its cables and around its devices.
     p.setPen(QPen(QColor(255, 170, 0, 140), 9, Qt::SolidLine, Qt::RoundCap));
     for (const Segment& s : canvas.highlightLines) p.drawLine(s.x1, s.y1, s.x2, s.y2);
+    // Links: red, two pixels, from the marked end to its peer, beneath every picture, so
+    // that no cable runs across a device's other ports.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::FlatCap));
+    for (const Segment& s : canvas.lines) p.drawLine(s.x1, s.y1, s.x2, s.y2);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const Item& it : canvas.items) {
+        if (!it.visible) continue;
+        if (it.kind == ItemKind::Router) paintRouter(p, canvas, it, look);
+        if (it.kind == ItemKind::Switch) paintSwitch(p, canvas, it, look);
+    }
+    for (const Item& it : canvas.items) {
+        if (!it.visible) continue;
+        if (it.kind == ItemKind::Host) paintHost(p, it);
+        if (it.kind == ItemKind::Cloud) {
+            paintCloud(p, it);
+            if (look(it.name) == PortLook::Picked) {
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(QColor(0xFF, 0x8C, 0x00), 2, Qt::DashLine));
+                p.drawRoundedRect(rectOf(it).adjusted(-2, -2, 2, 2), 6, 6);
+            }
+        }
+    }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 140, 0), 3));
     for (const std::string& name : canvas.highlightItems) {
@@ -244,20 +319,9 @@ void paintCanvas(QPainter& p, const Canvas& canvas) {
             p.drawRoundedRect(rectOf(*it).adjusted(-3, -3, 3, 3), 4, 4);
         }
     }
-    // Links: red, two pixels, from the marked end to its peer.
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::FlatCap));
-    for (const Segment& s : canvas.lines) p.drawLine(s.x1, s.y1, s.x2, s.y2);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    // Hosts and the cloud are painted over the line ends.
-    for (const Item& it : canvas.items) {
-        if (!it.visible) continue;
-        if (it.kind == ItemKind::Host) paintHost(p, it);
-        if (it.kind == ItemKind::Cloud) paintCloud(p, it);
-    }
     for (const Item& it : canvas.items) {
         if (!it.visible || (it.kind != ItemKind::Label && it.kind != ItemKind::Banner)) continue;
-        QFont f = p.font();
+        QFont f = labelFont();
         if (it.kind == ItemKind::Banner) {
             f.setPixelSize(55);
             p.setPen(QColor(0, 255, 255));
@@ -268,6 +332,37 @@ void paintCanvas(QPainter& p, const Canvas& canvas) {
         const QFontMetrics fm(f);
         p.drawText(QPoint(it.left, it.top + fm.ascent()), QString::fromStdString(it.text));
     }
+}
+
+QRect paintedBounds(const Canvas& canvas) {
+    QRect bounds;
+    const QFontMetrics fm(labelFont());
+    for (const Item& it : canvas.items) {
+        if (!it.visible) continue;
+        switch (it.kind) {
+            case ItemKind::Label:
+                bounds |=
+                    QRect(QPoint(it.left, it.top),
+                          fm.size(0, QString::fromStdString(it.text)).expandedTo(QSize(1, 1)));
+                break;
+            case ItemKind::Router:
+            case ItemKind::RouterPort:
+            case ItemKind::Switch:
+            case ItemKind::SwitchPort:
+            case ItemKind::Host:
+            case ItemKind::Cloud:
+            case ItemKind::Annotation:
+                bounds |= rectOf(it);
+                break;
+            default:  // the banner, and the window's own bars kept in the layout
+                break;
+        }
+    }
+    for (const Segment& s : canvas.lines) {
+        bounds |= QRect(QPoint(std::min(s.x1, s.x2), std::min(s.y1, s.y2)),
+                        QPoint(std::max(s.x1, s.x2), std::max(s.y1, s.y2)));
+    }
+    return bounds;
 }
 
 QPoint CanvasView::relative(const std::string& name, QPoint local) const {

@@ -4,8 +4,12 @@
 
 #include <QLineEdit>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+
+#include "workspace/port_info.h"
 
 class QPainter;
 
@@ -16,9 +20,15 @@ class Tmain;
 struct Item;
 struct Canvas;
 
-// Paints the canvas model as the main window shows it (devices, ports, links, labels);
-// the reference experiments draw their diagrams with it too.
-void paintCanvas(QPainter& p, const Canvas& canvas);
+using PortLookOf = std::function<PortLook(std::string_view portId)>;
+
+// Paints the canvas model as the main window shows it (links beneath, then devices with
+// their ports, hosts and the cloud, labels); the reference experiments draw their
+// diagrams with it too. Without `look` a port looks as its picture says: shown is free,
+// hidden is cabled.
+void paintCanvas(QPainter& p, const Canvas& canvas, const PortLookOf& look = {});
+// What the shown items, labels and links cover.
+QRect paintedBounds(const Canvas& canvas);
 
 class CanvasView : public QWidget {
     Q_OBJECT
@@ -28,8 +38,11 @@ class CanvasView : public QWidget {
     void refresh();
     // The topmost item that takes a press at this point (empty: the bare canvas).
     std::string itemAt(QPoint p) const;
+    // The hover text of the port at this point: its name and where its cable goes.
+    QString portTipAt(QPoint p) const;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -1,11 +1,14 @@
 #include "ui/console_window.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "console/line_discipline.h"
 #include "lab/lab.h"
+#include "ui/fonts.h"
 #include "ui/key_map.h"
 #include "ui/main_window.h"
 #include "workspace/canvas.h"
@@ -13,6 +16,8 @@
 namespace parlek {
 
 namespace {
+
+constexpr int kConsoleFontPixels = 12;
 
 QString viewText(const std::string& text) {
     QString s = QString::fromStdString(text);
@@ -29,9 +34,8 @@ ConsoleMemo::ConsoleMemo(Lab& lab, Tmain& main, ConsoleKind kind, QWidget* paren
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setContextMenuPolicy(Qt::NoContextMenu);
-    QFont font = this->font();
-    font.setBold(true);
-    setFont(font);
+    // Displays line up in columns, and a router's ping replies fit the default width.
+    setFont(fixedFont(kConsoleFontPixels));
 }
 
 void ConsoleMemo::keyPressEvent(QKeyEvent* event) {
@@ -97,14 +101,27 @@ void ConsoleForm::refresh() {
     memo_->moveCursor(QTextCursor::End);
     memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
     if (!model.caption.empty()) setWindowTitle(QString::fromStdString(model.caption));
-    if (model.width != appliedWidth_) {
-        resize(model.width, height());
+    if (model.width != appliedWidth_ || model.left != appliedLeft_) {
+        // The window widens and moves left as the core asks, but never past the screen's
+        // edges; beyond the screen's width the line wraps instead.
+        const QRect frame = frameGeometry();
+        const int decoration = frame.width() - width();
+        QRect wanted(frame.x() + (model.left - appliedLeft_), frame.y(), model.width + decoration,
+                     frame.height());
+        if (screen() != nullptr) wanted = fitOnScreen(wanted, screen()->availableGeometry());
+        resize(wanted.width() - decoration, wanted.height() - (frame.height() - height()));
+        move(wanted.topLeft());
         appliedWidth_ = model.width;
-    }
-    if (model.left != appliedLeft_) {
-        move(x() + (model.left - appliedLeft_), y());
         appliedLeft_ = model.left;
     }
+}
+
+QRect fitOnScreen(QRect frame, const QRect& screen) {
+    frame.setWidth(std::min(frame.width(), screen.width()));
+    frame.setHeight(std::min(frame.height(), screen.height()));
+    frame.moveLeft(std::clamp(frame.left(), screen.left(), screen.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), screen.top(), screen.bottom() + 1 - frame.height()));
+    return frame;
 }
 
 void ConsoleForm::changeEvent(QEvent* event) {

@@ -51,4 +51,7 @@ class ConsoleForm : public QWidget {
     int appliedLeft_ = 0;
 };
 
+// A window's outer rectangle moved, and shrunk where it must, to lie inside the screen.
+QRect fitOnScreen(QRect frame, const QRect& screen);
+
 }  // namespace parlek

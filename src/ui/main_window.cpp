@@ -12,12 +12,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUdpSocket>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "classroom/protocol.h"
 #include "classroom/self_test.h"
@@ -29,14 +31,14 @@
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
 #include "ui/diagnosis_window.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
 #include "ui/reference_windows.h"
 #include "workspace/canvas.h"
 #include "workspace/lab_files.h"
 #include "workspace/overlays.h"
 
 namespace parlek {
-
-namespace {}  // namespace
 
 QString usageNotes() {
     const char* lines[] = {
@@ -88,80 +90,12 @@ void TextWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
-    setObjectName(QStringLiteral("TForm99"));
-    setWindowTitle(QStringLiteral("Help"));
-    auto make = [this](const char* name) {
-        auto* pane = new QPlainTextEdit(this);
-        pane->setObjectName(QString::fromUtf8(name));
-        pane->setReadOnly(true);
-        pane->setLineWrapMode(QPlainTextEdit::NoWrap);
-        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        QPalette pal = pane->palette();
-        pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));  // light yellow
-        pane->setPalette(pal);
-        return pane;
-    };
-    notes_ = make("notes");
-    notes_->setPlainText(usageNotes());
-    exercise_ = make("exercise");
-    exercise_->setFixedSize(337, 417);
-    scores_ = make("scores");
-    scores_->setFixedSize(81, 417);
-    reasons_ = make("reasons");
-    reasons_->setFixedSize(420, 417);
-    // The two panes scroll as one table.
-    connect(exercise_->verticalScrollBar(), &QScrollBar::valueChanged, scores_->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(scores_->verticalScrollBar(), &QScrollBar::valueChanged, exercise_->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(scores_->verticalScrollBar(), &QScrollBar::valueChanged, reasons_->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(reasons_->verticalScrollBar(), &QScrollBar::valueChanged, scores_->verticalScrollBar(),
-            &QScrollBar::setValue);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(notes_);
-    layout->addWidget(exercise_);
-    layout->addWidget(scores_);
-    layout->addWidget(reasons_);
-    showNotes(true);
-}
-
-void HelpWindow::showNotes(bool notes) {
-    notes_->setVisible(notes);
-    exercise_->setVisible(!notes);
-    scores_->setVisible(!notes);
-    reasons_->setVisible(!notes && !reasons_->toPlainText().trimmed().isEmpty());
-    if (notes) {
-        resize(480, 420);
-    } else {
-        adjustSize();
+void TextWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
     }
-}
-
-void HelpWindow::setScores(const ScoreWindow& score) {
-    notes_->setVisible(false);
-    exercise_->setVisible(true);
-    scores_->setVisible(true);
-    QStringList left;
-    for (const auto& l : score.exercise) left << QString::fromStdString(l);
-    QStringList right;
-    for (const auto& l : score.scores) right << QString::fromStdString(l);
-    const QString a = left.join(QLatin1Char('\n'));
-    const QString b = right.join(QLatin1Char('\n'));
-    if (exercise_->toPlainText() != a) exercise_->setPlainText(a);
-    if (scores_->toPlainText() != b) scores_->setPlainText(b);
-    // Why a ping rule failed, on the line of its score.
-    QStringList why;
-    for (std::size_t i = 0; i < score.scores.size(); ++i) {
-        why << (i < score.reasons.size() ? QString::fromStdString(score.reasons[i]) : QString());
-    }
-    const QString c = why.join(QLatin1Char('\n'));
-    if (reasons_->toPlainText() != c) reasons_->setPlainText(c);
-    reasons_->setVisible(!c.trimmed().isEmpty());
-    adjustSize();
+    QWidget::keyPressEvent(event);
 }
 
 Tmain::Tmain(Lab& lab) : lab_(lab) {
@@ -175,12 +109,21 @@ Tmain::Tmain(Lab& lab) : lab_(lab) {
     pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
     setPalette(pal);
     canvas_ = new CanvasView(lab, *this, this);
-    setCentralWidget(canvas_);
+    canvasArea_ = new QScrollArea(this);
+    canvasArea_->setObjectName(QStringLiteral("canvasArea"));
+    canvasArea_->setFrameShape(QFrame::NoFrame);
+    canvasArea_->setWidgetResizable(true);
+    canvasArea_->setWidget(canvas_);
+    setCentralWidget(canvasArea_);
     buildMenus();
     buildToolBar();
     status_ = new QLabel(QString::fromStdString(lab.classroom.statusText));
+    status_->setObjectName(QStringLiteral("statusNotice"));
+    note_ = new QLabel;
+    note_->setObjectName(QStringLiteral("statusNote"));
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(status_, 1);
+    statusBar()->addWidget(note_, 2);
 
     // The other windows, in the order the program creates them; each lives for the run.
     consoles_[0] = new ConsoleForm(lab, *this, ConsoleKind::Router, QStringLiteral("TForm1"),
@@ -188,6 +131,8 @@ Tmain::Tmain(Lab& lab) : lab_(lab) {
     consoles_[2] = new ConsoleForm(lab, *this, ConsoleKind::Host, QStringLiteral("TForm13"),
                                    QStringLiteral("PCA"));
     help_ = new HelpWindow();
+    // Closed by its close box or Esc: the scores stay hidden until the next self-test.
+    connect(help_, &HelpWindow::closed, this, [this] { lab_.scoreWindow.visible = false; });
     diagnosis_ = new DiagnosisWindow(lab, *this);
     windows_[QStringLiteral("TForm88")] = new TextWindow(QStringLiteral("TForm88"), QString());
     consoles_[1] = new ConsoleForm(lab, *this, ConsoleKind::Switch, QStringLiteral("TForm7"),
@@ -334,41 +279,52 @@ void Tmain::buildToolBar() {
     toolBar_->setObjectName(QStringLiteral("ToolBar1"));
     toolBar_->setMovable(false);
     toolBar_->setFixedHeight(28);
-    auto button = [this](const char* name, const char* tip, const char* glyph,
+    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto button = [this](const char* name, const char* tip, const char* caption, const char* icon,
                          void (Tmain::*slot)()) {
-        auto* a = new QAction(QString::fromUtf8(glyph), this);
+        auto* a = new QAction(toolIcon(QString::fromUtf8(icon)), QString::fromUtf8(caption), this);
         a->setObjectName(QString::fromUtf8(name));
         a->setToolTip(QString::fromUtf8(tip));
         connect(a, &QAction::triggered, this, slot);
         toolBar_->addAction(a);
+        // Snug around picture and caption, so that all seventeen fit the program's
+        // 800 pixels; the style's own margins would push the last ones off the bar.
+        if (QWidget* b = toolBar_->widgetForAction(a)) {
+            const int text = b->fontMetrics().horizontalAdvance(a->text());
+            b->setFixedWidth(toolBar_->iconSize().width() + text + 10);
+        }
     };
     auto divider = [this] { toolBar_->addSeparator(); };
-    button("SpeedButton1", "打开一个已有的文件", "开", &Tmain::loadLab);
-    button("SpeedButton2", "保存当前图为文件", "存", &Tmain::saveLab);
-    button("SpeedButton3", "取回上次操作", "回", &Tmain::undo);
+    button("SpeedButton1", "打开一个已有的文件", "开", "open", &Tmain::loadLab);
+    button("SpeedButton2", "保存当前图为文件", "存", "save", &Tmain::saveLab);
+    button("SpeedButton3", "取回上次操作", "回", "undo", &Tmain::undo);
     divider();
-    button("SpeedButton4", "添加一个路由器", "R", &Tmain::addRouterCmd);
-    button("SpeedButton5", "添加一个交换机", "S", &Tmain::addSwitchCmd);
-    button("SpeedButton6", "添加一个计算机", "PC", &Tmain::addHostCmd);
+    button("SpeedButton4", "添加一个路由器", "R", "router", &Tmain::addRouterCmd);
+    button("SpeedButton5", "添加一个交换机", "S", "switch", &Tmain::addSwitchCmd);
+    button("SpeedButton6", "添加一个计算机", "PC", "computer", &Tmain::addHostCmd);
     divider();
-    button("SpeedButton7", "添加注释", "注", &Tmain::addAnnotationCmd);
-    button("SpeedButton18", "注释底色", "色", &Tmain::colourCmd);
-    button("SpeedButton17", "删除注释", "删", &Tmain::deleteAnnotationCmd);
-    button("SpeedButton8", "注释缩短", "-", &Tmain::narrowCmd);
-    button("SpeedButton9", "注释增长", "+", &Tmain::widenCmd);
+    button("SpeedButton7", "添加注释", "注", "note_add", &Tmain::addAnnotationCmd);
+    button("SpeedButton18", "注释底色", "色", "note_colour", &Tmain::colourCmd);
+    button("SpeedButton17", "删除注释", "删", "note_delete", &Tmain::deleteAnnotationCmd);
+    button("SpeedButton8", "注释缩短", "-", "narrow", &Tmain::narrowCmd);
+    button("SpeedButton9", "注释增长", "+", "widen", &Tmain::widenCmd);
     divider();
-    button("SpeedButton10", "显示配置信息", "IP", &Tmain::summaryCmd);
-    button("SpeedButton11", "实验参考", "实", &Tmain::experimentsCmd);
-    button("SpeedButton12", "命令说明", "令", &Tmain::referenceCmd);
+    button("SpeedButton10", "显示配置信息", "IP", "summary", &Tmain::summaryCmd);
+    button("SpeedButton11", "实验参考", "实", "experiments", &Tmain::experimentsCmd);
+    button("SpeedButton12", "命令说明", "令", "reference", &Tmain::referenceCmd);
     divider();
-    button("SpeedButton14", "使用说明", "?", &Tmain::usageNotesCmd);
+    button("SpeedButton14", "使用说明", "?", "usage", &Tmain::usageNotesCmd);
     divider();
+    // The wide gap gives way first when the window is narrow.
     auto* gap = new QWidget(toolBar_);
-    gap->setFixedWidth(120);
+    gap->setObjectName(QStringLiteral("gap"));
+    gap->setMinimumWidth(12);
+    gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar_->addWidget(gap);
-    button("SpeedButton15", "关闭工具栏", "×", &Tmain::hideToolBarCmd);
+    button("SpeedButton15", "关闭工具栏", "×", "hide_toolbar", &Tmain::hideToolBarCmd);
     divider();
-    button("SpeedButton16", "关闭系统", "关", &Tmain::exitOrderly);
+    button("SpeedButton16", "关闭系统", "关", "exit", &Tmain::exitOrderly);
 }
 
 void Tmain::refresh() {
@@ -376,21 +332,29 @@ void Tmain::refresh() {
     for (ConsoleForm* c : consoles_) {
         if (c != nullptr) c->refresh();
     }
+    // Each window shows exactly while the core marks it visible; closing a window clears
+    // the mark (see the closed() connections), so a closed window stays closed.
     TextWindow* summary = window(QStringLiteral("TForm2"));
     if (summary != nullptr) {
         if (lab_.canvas.summaryVisible) {
             summary->setText(QString::fromStdString(lab_.canvas.summaryText)
                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             if (!summary->isVisible()) summary->show();
+        } else if (summary->isVisible()) {
+            summary->hide();
         }
     }
     setWindowTitle(QString::fromStdString(mainTitle(lab_)));
     status_->setText(QString::fromStdString(lab_.classroom.statusText));
+    const QString note = QString::fromStdString(lab_.statusNote);
+    if (note_->text() != note) note_->setText(note);
     if (isEnabled() != lab_.classroom.mainEnabled) setEnabled(lab_.classroom.mainEnabled);
     const ScoreWindow& score = lab_.scoreWindow;
     if (score.visible) {
         help_->setScores(score);
         if (!help_->isVisible()) help_->show();
+    } else if (help_->showsScores() && help_->isVisible()) {
+        help_->hide();
     }
     ExerciseWindow& exercise = lab_.classroom.exercise;
     if (exercise.visible) {
@@ -401,7 +365,11 @@ void Tmain::refresh() {
     } else if (window(QStringLiteral("TForm3"))->isVisible()) {
         window(QStringLiteral("TForm3"))->hide();
     }
-    if (lab_.classroom.report.visible) showReport();
+    if (lab_.classroom.report.visible) {
+        if (preview_ == nullptr) showReport();
+    } else if (preview_ != nullptr) {
+        preview_->close();
+    }
     if (toolBar_ != nullptr) {
         const bool shown = lab_.canvas.visible("ToolBar1");
         if (toolBar_->isVisible() != shown && isVisible()) toolBar_->setVisible(shown);
@@ -510,44 +478,57 @@ void Tmain::sendDatagram(const std::string& address, int port, const std::string
                         QHostAddress(QString::fromStdString(address)), static_cast<quint16>(port));
 }
 
+QPrintPreviewDialog* Tmain::reportPreview() const {
+    return preview_;
+}
+
 void Tmain::showReport() {
-    ScoreReport& report = lab_.classroom.report;
-    report.visible = false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::B5));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.setDocName(QString::fromStdString(report.caption));
+    const ScoreReport& report = lab_.classroom.report;
+    // The preview paints from the printer for as long as it is open, so the printer
+    // lives as long as the preview's own connection to it.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(QPageSize(QPageSize::B5));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    printer->setDocName(QString::fromStdString(report.caption));
     const std::vector<std::string> lines = report.lines;
     const QString title = QString::fromStdString(report.caption);
-    auto* preview = new QPrintPreviewDialog(&printer, this);
+    auto* preview = new QPrintPreviewDialog(printer.get(), this);
     preview->setObjectName(QStringLiteral("TForm4"));
     preview->setWindowTitle(title);
-    connect(preview, &QPrintPreviewDialog::paintRequested, this, [lines, title](QPrinter* p) {
-        QPainter painter(p);
-        const QRectF page = p->pageRect(QPrinter::DevicePixel);
-        QFont titleFont(QStringLiteral("WenQuanYi Micro Hei Mono"));
-        titleFont.setPointSize(16);
-        titleFont.setBold(true);
-        painter.setFont(titleFont);
-        const qreal titleHeight = QFontMetricsF(titleFont, p).height() * 2;
-        painter.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignCenter, title);
-        QFont body(QStringLiteral("WenQuanYi Micro Hei Mono"));
-        body.setStyleHint(QFont::Monospace);
-        body.setPointSize(10);
-        painter.setFont(body);
-        const qreal step = QFontMetricsF(body, p).lineSpacing();
-        qreal y = titleHeight + step;
-        for (const auto& line : lines) {
-            if (y + step > page.height()) {
-                p->newPage();
-                y = step;
-            }
-            painter.drawText(QPointF(0, y), QString::fromStdString(line));
-            y += step;
-        }
-    });
+    connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+            [printer, lines, title](QPrinter* p) {
+                QPainter painter(p);
+                const QRectF page = p->pageRect(QPrinter::DevicePixel);
+                QFont titleFont = fixedFont();
+                titleFont.setPointSize(16);
+                titleFont.setBold(true);
+                painter.setFont(titleFont);
+                const qreal titleHeight = QFontMetricsF(titleFont, p).height() * 2;
+                painter.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignCenter, title);
+                // Fixed pitch with Chinese at two columns, so names and scores stand in
+                // columns.
+                QFont body = fixedFont();
+                body.setPointSize(10);
+                painter.setFont(body);
+                const qreal step = QFontMetricsF(body, p).lineSpacing();
+                qreal y = titleHeight + step;
+                for (const auto& line : lines) {
+                    if (y + step > page.height()) {
+                        p->newPage();
+                        y = step;
+                    }
+                    painter.drawText(QPointF(0, y), QString::fromStdString(line));
+                    y += step;
+                }
+            });
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    // However the preview ends (close box, Esc, printing), the report is closed.
+    connect(preview, &QDialog::finished, this, [this] {
+        lab_.classroom.report.visible = false;
+        preview_ = nullptr;
+    });
+    preview_ = preview;
     preview->open();
 }
 
@@ -629,8 +610,11 @@ void Tmain::theoryCmd() {
     window(QStringLiteral("TForm9"))->show();
 }
 void Tmain::usageNotesCmd() {
+    // The window turns to the notes; the last scores are no longer on show.
+    lab_.scoreWindow.visible = false;
     help_->showNotes(true);
     help_->show();
+    help_->raise();
 }
 void Tmain::usageNotes2Cmd() {
     window(QStringLiteral("TForm8"))->show();

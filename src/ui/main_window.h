@@ -3,16 +3,20 @@
 
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
 
 #include "model/shell.h"
+#include "ui/help_window.h"
 
 class QAction;
 class QUdpSocket;
 class QToolBar;
 class QLabel;
+class QPrintPreviewDialog;
+class QScrollArea;
 
 namespace parlek {
 
@@ -30,35 +34,15 @@ class TextWindow : public QWidget {
     void setText(const QString& text);
 
   signals:
+    // The close box or Esc closed the window.
     void closed();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QPlainTextEdit* text_;
-};
-
-struct ScoreWindow;
-
-// TForm99: the usage notes, or the self-test's exercise and score panes side by side.
-class HelpWindow : public QWidget {
-    Q_OBJECT
-  public:
-    HelpWindow();
-    void showNotes(bool notes);
-    void setScores(const ScoreWindow& score);
-    QPlainTextEdit* notes() { return notes_; }
-    QPlainTextEdit* exercisePane() { return exercise_; }
-    QPlainTextEdit* scorePane() { return scores_; }
-    // Beside each failed ping rule: why the search said no.
-    QPlainTextEdit* reasonPane() { return reasons_; }
-
-  private:
-    QPlainTextEdit* notes_;
-    QPlainTextEdit* exercise_;
-    QPlainTextEdit* scores_;
-    QPlainTextEdit* reasons_;
 };
 
 class Tmain : public QMainWindow {
@@ -74,6 +58,13 @@ class Tmain : public QMainWindow {
 
     ConsoleForm* console(ConsoleKind kind) { return consoles_[static_cast<std::size_t>(kind)]; }
     CanvasView* canvas() { return canvas_; }
+    // The canvas's view: scroll bars when the window is smaller than the lab.
+    QScrollArea* canvasArea() { return canvasArea_; }
+    // The status bar's two sections: the notice, and what just happened.
+    QLabel* statusNotice() { return status_; }
+    QLabel* statusNote() { return note_; }
+    // The report's print preview while it is open.
+    QPrintPreviewDialog* reportPreview() const;
     TextWindow* window(const QString& objectName);
     HelpWindow* help() { return help_; }
     // The connectivity diagnosis for a device; diagnoses `target` at once when given.
@@ -137,10 +128,13 @@ class Tmain : public QMainWindow {
 
     Lab& lab_;
     CanvasView* canvas_;
+    QScrollArea* canvasArea_ = nullptr;
     std::array<ConsoleForm*, 3> consoles_{};
     std::map<QString, TextWindow*> windows_;
     QToolBar* toolBar_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* note_ = nullptr;
+    QPointer<QPrintPreviewDialog> preview_;
     HelpWindow* help_ = nullptr;
     DiagnosisWindow* diagnosis_ = nullptr;
     QUdpSocket* udp_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/qt_shell.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -45,11 +46,25 @@ bool QtShell::confirm(const std::string& text) {
 
 std::string QtShell::chooseFile(FileDialog kind, const std::string& startDir) {
     if (answerFile) return answerFile(kind, startDir);
-    const QString dir = QString::fromStdString(startDir);
-    const QString file = kind == FileDialog::Open
-                             ? QFileDialog::getOpenFileName(main_, QString(), dir)
-                             : QFileDialog::getSaveFileName(main_, QString(), dir);
-    return file.toStdString();
+    // The dialog opens in the directory the core names and offers no file name: a path
+    // to a file that does not exist starts in that file's directory.
+    const QFileInfo start(QString::fromStdString(startDir));
+    const QString dir = start.isDir() ? start.absoluteFilePath() : start.absolutePath();
+    QFileDialog dialog(main_);
+    dialog.setObjectName(QStringLiteral("fileDialog"));
+    dialog.setDirectory(dir);
+    dialog.setNameFilters(
+        {QString::fromUtf8("实验文件 (*.lab)"), QString::fromUtf8("所有文件 (*)")});
+    if (kind == FileDialog::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("lab"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first().toStdString();
 }
 
 std::string QtShell::askText(const std::string& prompt, const std::string& caption,
