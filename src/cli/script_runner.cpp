@@ -7,7 +7,7 @@
 
 #include "classroom/self_test.h"
 #include "console/line_discipline.h"
-#include "engine/reachability.h"
+#include "engine/answer.h"
 #include "model/lab.h"
 #include "model/naming.h"
 #include "model/text.h"
@@ -245,7 +245,10 @@ void ScriptRunner::command(const std::string& line) {
         lab.store().flush();
         out_ << lab.store().serialize();
     } else if (verb == "ping" || verb == "trace") {
-        const std::string device = word(rest);
+        // --real asks the packet engine whatever parlek.conf says.
+        std::string device = word(rest);
+        const bool real = device == "--real";
+        if (real) device = word(rest);
         if (!isDevice(device) || deviceKind(device) == DeviceKind::Cloud || rest.empty()) {
             throw ScriptError(verb + " needs a router, switch or host and an address");
         }
@@ -256,8 +259,17 @@ void ScriptRunner::command(const std::string& line) {
         lab.current(console) = device;
         lab.activeKind = console;
         Store::Batch batch(lab.store());
-        out_ << (pcping(lab, rest) ? "true" : "false") << '\n';
-        if (verb == "trace") out_ << lab.search.reason << '\n';
+        if (real) {
+            const real::Result r = realReaches(lab, rest);
+            out_ << (r.reachable ? "true" : "false") << '\n';
+            if (verb == "trace") {
+                for (const real::Event& e : r.events) out_ << real::describe(e) << '\n';
+                if (r.events.empty() && !r.whyNot.empty()) out_ << r.whyNot << '\n';
+            }
+        } else {
+            out_ << (reaches(lab, rest) ? "true" : "false") << '\n';
+            if (verb == "trace") out_ << lab.search.reason << '\n';
+        }
     } else if (verb == "screen") {
         out_ << lf(lab.screen(consoleKind(rest)).text()) << '\n';
     } else if (verb == "transcript") {

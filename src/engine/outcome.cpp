@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "engine/lookups.h"
-#include "engine/reachability.h"
+#include "engine/answer.h"
 #include "model/lab.h"
 #include "model/naming.h"
 #include "model/text.h"
@@ -63,7 +63,7 @@ namespace {
 // Reachability, remote-login and password checks of a target address; `device` is
 // the address's owner unless the caller names it. Empty when the login is granted.
 std::string checkAddress(Lab& lab, const std::string& address, std::string& device) {
-    if (!pcping(lab, address)) return "no";
+    if (!reaches(lab, address, Traffic::Telnet)) return "no";
     if (device.empty()) {
         std::string found;
         device = searchjk(lab.store(), address, found).substr(0, 3);

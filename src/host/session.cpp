@@ -7,7 +7,7 @@
 #include "console/line_discipline.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
-#include "engine/reachability.h"
+#include "engine/answer.h"
 #include "engine/validation.h"
 #include "model/lab.h"
 #include "model/text.h"
@@ -200,7 +200,7 @@ Next actShowGateway(Lab& lab, const Line& l) {
 }
 
 Next actPing(Lab& lab, const Line& l) {
-    hostYesno(lab, pcping(lab, textAfter(l.text, "g", 2)));
+    hostYesno(lab, reaches(lab, textAfter(l.text, "g", 2)));
     return {l.prompt};
 }
 

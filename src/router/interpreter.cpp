@@ -4,7 +4,7 @@
 
 #include "engine/lookups.h"
 #include "engine/outcome.h"
-#include "engine/reachability.h"
+#include "engine/answer.h"
 #include "engine/validation.h"
 #include "model/lab.h"
 #include "model/text.h"
@@ -196,7 +196,7 @@ std::string superAnswer(Command& c) {
 
 std::string ping(Command& c) {
     const std::string target(mid(c.line, c.line.find("ping") + 5));
-    yesno(c.lab, pcping(c.lab, target), target);
+    yesno(c.lab, reaches(c.lab, target), target);
     return c.prompt();
 }
 

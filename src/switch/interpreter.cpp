@@ -5,7 +5,7 @@
 
 #include "engine/lookups.h"
 #include "engine/outcome.h"
-#include "engine/reachability.h"
+#include "engine/answer.h"
 #include "engine/validation.h"
 #include "model/lab.h"
 #include "model/text.h"
@@ -123,7 +123,7 @@ Result reboot(Command&) {
 
 Result ping(Command& c) {
     const std::string target = kl(c.line);
-    yesno(c.lab, pcping(c.lab, target), target);
+    yesno(c.lab, reaches(c.lab, target), target);
     return std::nullopt;
 }
 
