@@ -157,6 +157,7 @@ class Run {
     bool ownsAny(int device, Ip ip) const;
     std::optional<Hop> lookup(int device, Ip dst, int depth = 0) const;
     std::string describeRoute(int device, const Hop& hop) const;
+    std::string unusable(int device, Ip dst) const;
     std::string noRoute(int device, Ip dst, bool origin) const;
     std::string notForwarding(const Device& d, Ip dst) const;
     std::optional<int> resolve(int device, int iface, Ip ip);
@@ -512,14 +513,43 @@ std::string Run::describeRoute(int device, const Hop& hop) const {
     return "default gateway " + formatIp(r.nextHop);
 }
 
+// Why the best route for dst, or the interface on dst's network, cannot be used.
+std::string Run::unusable(int device, Ip dst) const {
+    const Device& d = dev(device);
+    const auto downOn = [&](Ip ip) -> std::string {
+        for (std::size_t i = 0; i < d.interfaces.size(); ++i) {
+            const Interface& f = d.interfaces[i];
+            bool on = false;
+            for (int a = 0; a < f.count; ++a)
+                on = on || f.addresses[static_cast<std::size_t>(a)].contains(ip);
+            std::string why;
+            if (on && !net_.interfaceUp(device, static_cast<int>(i), &why))
+                return f.name + ", which is down: " + why;
+        }
+        return {};
+    };
+    if (const std::string down = downOn(dst); !down.empty())
+        return " (" + formatIp(dst) + " is on " + down + ")";
+    for (const Route& r : net_.routes(device)) {
+        if (r.source == RouteSource::Connected || (dst & r.mask) != r.network) continue;
+        const std::string route = describeRoute(device, Hop{-1, 0, &r});
+        const std::string down = downOn(r.nextHop);
+        return " (" + route + ": the next hop is " +
+               (down.empty() ? "on none of its networks" : "on " + down) + ")";
+    }
+    return {};
+}
+
 std::string Run::noRoute(int device, Ip dst, bool origin) const {
     const Device& d = dev(device);
     const std::string target = formatIp(dst);
     if (d.kind == DeviceKind::Router) {
         if (!d.ipRouting && origin)
             return "no connected network of " + d.name + " holds " + target +
-                   " (ip routing is not set, so static and RIP routes do not count)";
-        return "no route to " + target + " in the routing table of " + d.name;
+                   " (ip routing is not set, so static and RIP routes do not count)" +
+                   unusable(device, dst);
+        return "no route to " + target + " in the routing table of " + d.name +
+               unusable(device, dst);
     }
     // Hosts and switches: their own networks, else the default gateway.
     std::string networks;
@@ -648,9 +678,9 @@ Arrived Run::carry(Packet& packet, int device) {
         }
         if (!origin) {
             if (!d.forwards) return drop(device, portIn, {}, vlanIn, notForwarding(d, packet.dst));
+            // From outside, a pool address leads nowhere without a translation.
             const NatPool& pool = net_.nat();
-            const bool natHere = std::any_of(d.interfaces.begin(), d.interfaces.end(),
-                                             [](const Interface& f) { return f.nat; });
+            const bool natHere = d.interfaces[static_cast<std::size_t>(in)].nat;
             if (natHere && pool.isServer(packet.dst))
                 return drop(device, portIn, {}, vlanIn,
                             "nat server global " + formatIp(packet.dst) +

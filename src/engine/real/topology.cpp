@@ -203,6 +203,7 @@ void Network::loadRouter(Device& d) const {
             i.add(main);
             i.add(first);
             i.add(second);
+            i.nat = pool.configured && main && main->ip == pool.start;
             if (i.count > 0) d.interfaces.push_back(std::move(i));
         } else {
             // The b slot is the secondary address, unless it is sub-interface .2: tagged,
