@@ -275,6 +275,16 @@ const Case kCases[] = {
      {"request ROA in ROAf0 out ROAf0 vlan 3: forwarded by connected network 10.0.3.0/24 (ROAf0.2)"}},
     {"SubInterfaceWithoutTag", kRouterOnAStick + set("ROA", "ROAf0 isl2", ""), "PCA", "10.0.3.2", false,
      {"10.0.3.2 is on ROAf0.2, which is down: sub-interface ROAf0.2 has no dot1q VLAN"}},
+    // A trunk sends VLAN 1 untagged: a sub-interface tagged 1 hears nothing, either way.
+    {"StickVlanOneTaggedAnswerLost", kRouterOnAStick + set("SWA", "SWAf1", "1") + set("ROA", "ROAf0 isl1", "1") +
+                                         trunk("SWAf8", "all"),
+     "PCA", "10.0.2.1", false,
+     {"the ARP question for 10.0.2.1 is lost: an untagged frame reaches ROAf0, which has no interface for it "
+      "(ROAf0.1 waits for frames tagged VLAN 1, but a trunk sends VLAN 1 untagged)"}},
+    {"StickVlanOneTaggedQuestionLost", kRouterOnAStick + set("SWA", "SWAf2", "1") + set("ROA", "ROAf0 isl2", "1") +
+                                           trunk("SWAf8", "all"),
+     "ROA", "10.0.3.2", false,
+     {"the ARP answer from PCB for 10.0.3.2 does not come back: an untagged frame reaches ROAf0"}},
     {"StickTrunkLacksVlan", kRouterOnAStick + trunk("SWAf8", "2"), "PCA", "10.0.3.2", false,
      {"VLAN 3 is not allowed on trunk SWAf8"}},
     {"Layer3Switch", vlanRouting("SWE") + routing("SWE"), "PCA", "10.0.3.2", true,

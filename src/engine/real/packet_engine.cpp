@@ -160,6 +160,7 @@ class Run {
     std::string unusable(int device, Ip dst) const;
     std::string noRoute(int device, Ip dst, bool origin) const;
     std::string notForwarding(const Device& d, Ip dst) const;
+    std::string noInterface(const Endpoint& e) const;
     std::optional<int> resolve(int device, int iface, Ip ip);
     Arrived carry(Packet& packet, int device);
 
@@ -589,6 +590,28 @@ std::string Run::notForwarding(const Device& d, Ip dst) const {
     return "ip routing is not set on " + d.name + ", so it does not forward to " + target;
 }
 
+// Why a frame that reached a router port or a host belongs to none of its interfaces.
+std::string Run::noInterface(const Endpoint& e) const {
+    const Device& d = dev(e.dev);
+    const std::string port = portName(e);
+    const bool any = std::any_of(d.interfaces.begin(), d.interfaces.end(),
+                                 [&](const Interface& f) { return f.port == e.port; });
+    if (!any) return port + " has no IP address";
+    if (e.tag != 0) {
+        if (d.kind == DeviceKind::Host)
+            return "a frame tagged VLAN " + std::to_string(e.tag) + " reaches " + port +
+                   ", which takes untagged frames only";
+        return port + " has no sub-interface for VLAN " + std::to_string(e.tag);
+    }
+    std::string why = "an untagged frame reaches " + port + ", which has no interface for it";
+    for (const Interface& f : d.interfaces) {
+        if (f.port == e.port && f.vlan == 1 && !f.badTag)
+            why += " (" + f.name +
+                   " waits for frames tagged VLAN 1, but a trunk sends VLAN 1 untagged)";
+    }
+    return why;
+}
+
 // The MAC address behind `ip` on the network of an interface: from what the device
 // learned already, else by an ARP question flooded on the segment and its answer.
 std::optional<int> Run::resolve(int device, int iface, Ip ip) {
@@ -605,7 +628,17 @@ std::optional<int> Run::resolve(int device, int iface, Ip ip) {
     std::string lost;
     for (const Endpoint& r : askers) {
         const int j = demux(r);
-        if (j < 0 || !net_.interfaceUp(r.dev, j)) continue;
+        if (j < 0) {
+            // The owner of the address heard the question on a port, not on the interface.
+            const auto& others = dev(r.dev).interfaces;
+            const bool owner = std::any_of(others.begin(), others.end(), [&](const Interface& f) {
+                return f.port == r.port && f.owns(ip);
+            });
+            if (owner && lost.empty())
+                lost = "the ARP question for " + formatIp(ip) + " is lost: " + noInterface(r);
+            continue;
+        }
+        if (!net_.interfaceUp(r.dev, j)) continue;
         const Interface& f = dev(r.dev).interfaces[static_cast<std::size_t>(j)];
         if (!f.owns(ip) && !(f.nat && (pool.inRange(ip) || pool.isServer(ip)))) continue;
         // The answerer keeps the asker's address, then answers it directly.
@@ -625,9 +658,12 @@ std::optional<int> Run::resolve(int device, int iface, Ip ip) {
             return mac;
         }
         if (lost.empty()) {
+            std::string why = blocks_.empty() ? "it reaches no one" : explain(blocks_.front());
+            for (const Endpoint& e : receivers_) {
+                if (e.dev == device) why = noInterface(e);
+            }
             lost = "the ARP answer from " + portName(r) + " for " + formatIp(ip) +
-                   " does not come back: " +
-                   (blocks_.empty() ? std::string("it reaches no one") : explain(blocks_.front()));
+                   " does not come back: " + why;
         }
     }
     if (record_ && lost.empty()) {
@@ -758,13 +794,7 @@ Arrived Run::carry(Packet& packet, int device) {
         if (receivers_.empty()) return dropAtBlock(ep, packet.dst);
         const Endpoint r = receivers_.front();
         const int j = demux(r);
-        if (j < 0) {
-            const std::string port = portName(r);
-            return drop(r.dev, port, {}, r.tag,
-                        r.tag == 0
-                            ? port + " has no interface for untagged frames"
-                            : port + " has no sub-interface for VLAN " + std::to_string(r.tag));
-        }
+        if (j < 0) return drop(r.dev, portName(r), {}, r.tag, noInterface(r));
         std::string why;
         if (!net_.interfaceUp(r.dev, j, &why)) return drop(r.dev, portName(r), {}, r.tag, why);
         device = r.dev;

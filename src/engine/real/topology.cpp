@@ -185,9 +185,12 @@ void Network::loadRouter(Device& d) const {
         const bool serial = name[0] == 's';
         p.medium = serial ? Medium::Serial : Medium::Ethernet;
         p.adminUp = get(r, name, "-shutdown") == "up";
-        p.aclIn = get(r, p.id, " in");
-        p.aclOut = get(r, p.id, " out");
-        if (serial) p.clock = get(r, name, " clock");
+        // Filters and clocks act only where a cable is.
+        if (!p.link.empty()) {
+            p.aclIn = get(r, p.id, " in");
+            p.aclOut = get(r, p.id, " out");
+            if (serial) p.clock = get(r, name, " clock");
+        }
         const int port = static_cast<int>(d.ports.size());
 
         const auto main = parseAddressText(get(r, p.id, " ip"));
@@ -249,6 +252,11 @@ void Network::loadSwitch(Device& d) const {
         Port p;
         p.id = s + 'f' + n;
         p.link = unmarked(get(s, p.id, " to"));
+        // A port without a cable never carries a frame: its settings do not matter.
+        if (p.link.empty()) {
+            d.ports.push_back(std::move(p));
+            continue;
+        }
         const char wk[] = {'f', n, ' ', 'w', 'k'};
         p.adminUp = get(s, std::string_view(wk, sizeof wk)) != "no";
         p.trunk = get(s, p.id, " trunk") == "yes";
