@@ -7,6 +7,7 @@
 #include "classroom/grading.h"
 #include "classroom/self_test.h"
 #include "engine/answer.h"
+#include "engine/outcome.h"
 #include "engine/reachability.h"
 #include "engine/real/acl.h"
 #include "engine/real/address.h"
@@ -530,6 +531,34 @@ TEST_F(Dispatch, ClassroomByDefaultRealOnRequest) {
     // Any other value keeps the classroom search.
     lab.settings.set("reachability", "Real");
     EXPECT_FALSE(reaches(lab, "10.0.0.3"));
+}
+
+TEST_F(Dispatch, HostTranscriptNamesTheSourceTheEngineUsed) {
+    lab.settings.set("reachability", "real");
+    hostYesno(lab, reaches(lab, "10.0.0.3"));
+    EXPECT_NE(lab.screen(ConsoleKind::Host).text().find("64 bytes from 10.0.0.2: icmp_seq=1"),
+              std::string::npos);
+}
+
+TEST(RealDispatch, TelnetIsTcpToTheFilters) {
+    LabFixture f;
+    build(f,
+          kTwoRouters + set("ROB", "ROBs0 in",
+                            "101@deny tcp any any destination-port eq telnet|permit ip any any|"));
+    Lab& lab = f.lab();
+    lab.activeKind = ConsoleKind::Host;
+    lab.currentHost = "PCA";
+    // The classroom search does not read the protocol word: the rule stops pings too.
+    EXPECT_FALSE(reaches(lab, "20.0.0.2"));
+    EXPECT_EQ(telnet(lab, "telnet 20.0.0.2"), "no");
+    lab.settings.set("reachability", "real");
+    EXPECT_TRUE(reaches(lab, "20.0.0.2"));
+    EXPECT_EQ(telnet(lab, "telnet 20.0.0.2"), "no");
+    EXPECT_EQ(lab.search.reason.rfind("request dropped at ROB: denied by acl 101 rule 1", 0), 0u)
+        << lab.search.reason;
+    // Without the port condition telnet gets through.
+    f.set({{"ROB", "ROBs0 in", "101@deny tcp any any destination-port eq 80|permit ip any any|"}});
+    EXPECT_EQ(telnet(lab, "telnet 20.0.0.2"), "yesPCB");
 }
 
 TEST_F(Dispatch, SelfTestAndGradingFollowTheSetting) {
