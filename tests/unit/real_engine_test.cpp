@@ -198,6 +198,9 @@ const Case kCases[] = {
      {"request SWC in SWCf7 out SWCf8 vlan 2: switched in VLAN 2"}},
     {"TransitSwitchLacksVlan", kThreeSwitches, "PCA", "10.0.0.3", false,
      {"VLAN 2 does not exist on SWC"}},
+    // VLAN 1 crosses every trunk, untagged, whatever the trunk permits besides.
+    {"VlanOneOnTrunks", kThreeSwitches + keys({{"SWA", "SWAf1", "1"}, {"SWB", "SWBf2", "1"}}),
+     "PCA", "10.0.0.3", true, {"request SWC in SWCf7 out SWCf8 vlan 1"}},
     // Any number of switches, any shape; loops end.
     {"FourSwitchesInAChain", kFourSwitches, "PCA", "10.0.0.3", true, {"request SWD in SWDf7 out SWDf2"}},
     {"Tree", kTree, "PCA", "10.0.0.3", true, {"request SWA in SWAf7 out SWAf8"}},

@@ -37,7 +37,6 @@ struct Endpoint {
 // Why a frame went no further at a port.
 enum class Refusal : unsigned char {
     Link,  // the cable of the port does not carry frames
-    UntaggedOnTrunk,
     TrunkNoDot1qIn,
     TrunkNotAllowedIn,
     AccessTagMismatch,
@@ -187,11 +186,7 @@ int Run::ingress(const Device& sw, int port, int tag, Refusal& why) const {
     const Port& p = sw.ports[static_cast<std::size_t>(port)];
     if (p.trunk) {
         // Native VLAN 1 travels untagged.
-        if (tag == 0) {
-            if (trunkAllows(p, 1)) return 1;
-            why = Refusal::UntaggedOnTrunk;
-            return -1;
-        }
+        if (tag == 0) return 1;
         if (!p.dot1q) {
             why = Refusal::TrunkNoDot1qIn;
             return -1;
@@ -373,9 +368,6 @@ std::string Run::explain(const Block& b) const {
             net_.link(b.dev, b.port, &why);
             return why;
         }
-        case Refusal::UntaggedOnTrunk:
-            return "an untagged frame arrives on trunk " + p.id + ", whose allowed VLANs " +
-                   allowedText(p) + " leave out VLAN 1";
         case Refusal::TrunkNoDot1qIn:
             return "trunk " + p.id +
                    " has no dot1q encapsulation and drops the frame tagged VLAN " + v;

@@ -54,7 +54,8 @@ int vlanNumber(std::string_view text) {
 }
 
 bool trunkAllows(const Port& port, int vlan) {
-    if (port.allowed == "all") return true;
+    // A trunk carries VLAN 1 from the start; no command takes it away.
+    if (vlan == 1 || port.allowed == "all") return true;
     char buf[8];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, vlan);
     if (ec != std::errc()) return false;

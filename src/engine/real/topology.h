@@ -156,7 +156,8 @@ class Network {
 // A dot1q VLAN number 1..4094 of a text, or -1.
 int vlanNumber(std::string_view text);
 
-// The trunk lets VLAN `vlan` through: its allowed text is "all" or holds the number.
+// The trunk lets VLAN `vlan` through: VLAN 1, or its allowed text is "all" or holds
+// the number.
 bool trunkAllows(const Port& port, int vlan);
 
 }  // namespace parlek::real
