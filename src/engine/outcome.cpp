@@ -3,8 +3,8 @@
 #include <array>
 #include <cctype>
 
-#include "engine/lookups.h"
 #include "engine/answer.h"
+#include "engine/lookups.h"
 #include "model/lab.h"
 #include "model/naming.h"
 #include "model/text.h"

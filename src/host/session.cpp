@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "console/line_discipline.h"
+#include "engine/answer.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
-#include "engine/answer.h"
 #include "engine/validation.h"
 #include "model/lab.h"
 #include "model/text.h"

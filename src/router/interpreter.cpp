@@ -2,9 +2,9 @@
 
 #include <iterator>
 
+#include "engine/answer.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
-#include "engine/answer.h"
 #include "engine/validation.h"
 #include "model/lab.h"
 #include "model/text.h"

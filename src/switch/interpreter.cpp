@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
+#include "engine/answer.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
-#include "engine/answer.h"
 #include "engine/validation.h"
 #include "model/lab.h"
 #include "model/text.h"
