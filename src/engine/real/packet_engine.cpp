@@ -1,7 +1,9 @@
 #include "engine/real/packet_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 
 #include "model/store.h"
 
@@ -466,10 +468,21 @@ int Run::ownerInterface(int device, Ip ip) const {
 // route whose next hop cannot be reached does not count.
 std::optional<Hop> Run::lookup(int device, Ip dst, int depth) const {
     const std::vector<Route>& routes = net_.routes(device);
-    std::vector<int> candidates;
+    // Few routes cover one address; a long list spills onto the heap.
+    std::array<int, 16> inline_{};
+    std::vector<int> spill;
+    std::size_t n = 0;
     for (std::size_t i = 0; i < routes.size(); ++i) {
-        if ((dst & routes[i].mask) == routes[i].network) candidates.push_back(static_cast<int>(i));
+        if ((dst & routes[i].mask) != routes[i].network) continue;
+        if (n < inline_.size()) {
+            inline_[n++] = static_cast<int>(i);
+        } else {
+            if (spill.empty()) spill.assign(inline_.begin(), inline_.end());
+            spill.push_back(static_cast<int>(i));
+        }
     }
+    const std::span<int> candidates =
+        spill.empty() ? std::span<int>(inline_.data(), n) : std::span<int>(spill);
     std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
         const Route& ra = routes[static_cast<std::size_t>(a)];
         const Route& rb = routes[static_cast<std::size_t>(b)];

@@ -197,8 +197,8 @@ void Network::loadRouter(Device& d) const {
         const auto main = parseAddressText(get(r, p.id, " ip"));
         const auto first = parseAddressText(get(r, p.id, "a ip"));
         const auto second = parseAddressText(get(r, p.id, "b ip"));
-        const std::string_view tag1 = get(r, p.id, " isl1");
-        const std::string_view tag2 = get(r, p.id, " isl2");
+        const std::string_view tag1 = first ? get(r, p.id, " isl1") : std::string_view{};
+        const std::string_view tag2 = second ? get(r, p.id, " isl2") : std::string_view{};
         if (serial) {
             // A point-to-point link: every address is the serial interface's own.
             Interface i;
