@@ -21,7 +21,8 @@ std::string joined(const std::vector<std::string>& messages) {
 
 }  // namespace
 
-GradeResult gradeLabFile(const std::string& labFile, const std::vector<std::string>& exercise) {
+GradeResult gradeLabFile(const std::string& labFile, const std::vector<std::string>& exercise,
+                         const std::string& reachability) {
     GradeResult result;
     ScratchDir dir("parlek-grade");
     if (dir.path().empty()) {
@@ -32,6 +33,7 @@ GradeResult gradeLabFile(const std::string& labFile, const std::vector<std::stri
     Lab lab(dir.path(), &shell);
     shell.attach(lab);
     startRun(lab);
+    if (!reachability.empty()) lab.settings.set("reachability", reachability);
     shell.settle();
     shell.takeMessages();
     if (!loadLabFile(lab, labFile)) {

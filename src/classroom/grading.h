@@ -18,6 +18,9 @@ struct GradeResult {
 // Scores a saved lab as a student's run would: a fresh run in a temporary program
 // directory, the lab loaded there through "装入文件", the timers run to rest, then the
 // self-test. The lab file itself is only read.
-GradeResult gradeLabFile(const std::string& labFile, const std::vector<std::string>& exercise);
+// `reachability` ("classroom" or "real", empty: the default) chooses the engine that
+// answers the ping rules, as the setting of that name does in a running program.
+GradeResult gradeLabFile(const std::string& labFile, const std::vector<std::string>& exercise,
+                         const std::string& reachability = {});
 
 }  // namespace parlek

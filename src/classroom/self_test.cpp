@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "engine/answer.h"
 #include "engine/reachability.h"
 #include "lab/lab.h"
 #include "model/encoding.h"
@@ -85,7 +86,7 @@ RuleResult pingRule(Lab& lab, std::string_view rule) {
     }
     const std::string address = targetAddress(lab.store(), dst);
     if (address.empty()) return {false, "目标 " + std::string(dst) + " 没有地址"};
-    const bool reached = pcping(lab, address);
+    const bool reached = reaches(lab, address);
     const bool negated = rule.front() == '!';
     if (reached != negated) return {true, {}};
     return {false, lab.search.reason};

@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: parlek-cli [--dir DIR] run [--echo] SCRIPT   (SCRIPT - reads standard input)\n"
-    "       parlek-cli grade [--exercise FILE] [--detail] LAB...\n"
+    "       parlek-cli grade [--exercise FILE] [--detail] [--reachability classroom|real] "
+    "LAB...\n"
     "       parlek-cli summary practical|merged DIR [--share P]\n"
     "       parlek-cli verbs   (the script verbs as a Markdown table)\n";
 
@@ -39,11 +40,16 @@ void printDetail(const parlek::ScoreWindow& w) {
 int grade(int argc, char** argv, int i) {
     std::vector<std::string> exercise = parlek::defaultExercise();
     bool detail = false;
+    std::string reachability;
     std::vector<std::string> labs;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--detail") {
             detail = true;
+        } else if (arg == "--reachability" && i + 1 < argc &&
+                   (std::string(argv[i + 1]) == "classroom" ||
+                    std::string(argv[i + 1]) == "real")) {
+            reachability = argv[++i];
         } else if (arg == "--exercise" && i + 1 < argc) {
             const std::string file = argv[++i];
             const parlek::FileStamp stamp = parlek::statFile(file);
@@ -75,7 +81,7 @@ int grade(int argc, char** argv, int i) {
     }
     int status = 0;
     for (const std::string& lab : labs) {
-        const parlek::GradeResult r = parlek::gradeLabFile(lab, exercise);
+        const parlek::GradeResult r = parlek::gradeLabFile(lab, exercise, reachability);
         if (!r.ok) {
             std::cout.flush();
             std::cerr << "parlek-cli: " << lab << ": " << r.message << '\n';

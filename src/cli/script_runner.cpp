@@ -10,6 +10,7 @@
 #include "classroom/self_test.h"
 #include "classroom/teacher_link.h"
 #include "console/line_discipline.h"
+#include "engine/answer.h"
 #include "engine/reachability.h"
 #include "lab/headless_shell.h"
 #include "lab/lab.h"
@@ -300,6 +301,8 @@ void setValue(Call& c) {
 }
 
 void pingFrom(Call& c, bool withReason) {
+    // --real asks the packet engine whatever parlek.conf says.
+    const bool real = c.args.flag("--real");
     const std::string device = required(c.args.word());
     const std::string& address = c.args.rest();
     if (!isDevice(device) || deviceKind(device) == DeviceKind::Cloud) {
@@ -313,7 +316,16 @@ void pingFrom(Call& c, bool withReason) {
     c.lab.current(console) = device;
     c.lab.activeKind = console;
     Store::Batch batch(c.lab.store());
-    c.out << (pcping(c.lab, address) ? "true" : "false") << '\n';
+    if (real) {
+        const real::Result r = realReaches(c.lab, address);
+        c.out << (r.reachable ? "true" : "false") << '\n';
+        if (withReason) {
+            for (const real::Event& e : r.events) c.out << real::describe(e) << '\n';
+            if (r.events.empty() && !r.whyNot.empty()) c.out << r.whyNot << '\n';
+        }
+        return;
+    }
+    c.out << (reaches(c.lab, address) ? "true" : "false") << '\n';
     if (withReason) c.out << c.lab.search.reason << '\n';
 }
 
@@ -416,12 +428,13 @@ constexpr Verb kVerbs[] = {
          c.lab.store().flush();
          c.out << c.lab.store().serialize();
      }},
-    {"ping", "NAME ADDRESS", kPrints,
+    {"ping", "[--real] NAME ADDRESS", kPrints,
      "print `true` or `false`: reachability from device NAME, set as the self-test sets its "
-     "source",
+     "source, answered as the setting `reachability` says; `--real`: by the packet engine",
      [](Call& c) { pingFrom(c, false); }},
-    {"trace", "NAME ADDRESS", kPrints,
-     "as `ping`, then the recorded reason of the answer on the next line",
+    {"trace", "[--real] NAME ADDRESS", kPrints,
+     "as `ping`, then the recorded reason of the answer on the next line; with `--real`, the "
+     "packet engine's events, one a line",
      [](Call& c) { pingFrom(c, true); }},
     {"status", "", kPrints, "print the status note of the last workspace action",
      [](Call& c) { c.out << c.lab.statusNote << '\n'; }},

@@ -3,9 +3,9 @@
 #include <array>
 #include <cctype>
 
+#include "engine/answer.h"
 #include "engine/engine_state.h"
 #include "engine/lookups.h"
-#include "engine/reachability.h"
 #include "model/naming.h"
 #include "model/text.h"
 
@@ -59,7 +59,7 @@ namespace {
 // Reachability, remote-login and password checks of a target address; `device` is
 // the address's owner unless the caller names it. Empty when the login is granted.
 std::string checkAddress(EngineState& lab, const std::string& address, std::string& device) {
-    if (!pcping(lab, address)) return "no";
+    if (!reaches(lab, address, Traffic::Telnet)) return "no";
     if (device.empty()) {
         std::string found;
         device = searchjk(lab.store(), address, found).substr(0, 3);

@@ -7,9 +7,9 @@
 
 #include "console/command_row.h"
 #include "console/line_discipline.h"
+#include "engine/answer.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
-#include "engine/reachability.h"
 #include "engine/validation.h"
 #include "host/host_state.h"
 #include "model/text.h"
@@ -208,7 +208,7 @@ Next actShowGateway(HostContext& lab, const Line& l) {
 }
 
 Next actPing(HostContext& lab, const Line& l) {
-    const bool reachable = pcping(lab, textAfter(l.text, "g", 2));
+    const bool reachable = reaches(lab, textAfter(l.text, "g", 2));
     screenOf(lab).appendLines(hostYesno(lab, reachable));
     return {l.prompt};
 }

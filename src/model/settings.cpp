@@ -31,4 +31,8 @@ std::string Settings::get(std::string_view key, std::string_view def) const {
     return it == values_.end() ? std::string(def) : it->second;
 }
 
+bool realReachability(const Settings& settings) {
+    return settings.get("reachability", "classroom") == "real";
+}
+
 }  // namespace parlek

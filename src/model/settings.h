@@ -20,4 +20,8 @@ class Settings {
     std::map<std::string, std::string, std::less<>> values_;
 };
 
+// reachability=real: the packet engine answers ping, telnet, the self-test and grading
+// instead of the classroom search (reachability=classroom, the default).
+bool realReachability(const Settings& settings);
+
 }  // namespace parlek

@@ -3,9 +3,9 @@
 #include <iterator>
 
 #include "console/command_row.h"
+#include "engine/answer.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
-#include "engine/reachability.h"
 #include "engine/validation.h"
 #include "model/text.h"
 #include "router/router_state.h"
@@ -192,7 +192,7 @@ std::string superAnswer(Command& c) {
 
 std::string ping(Command& c) {
     const std::string target(mid(c.line, c.line.find("ping") + 5));
-    const bool reachable = pcping(c.lab, target);
+    const bool reachable = reaches(c.lab, target);
     printPingOnActive(c.lab, yesno(reachable, target));
     return c.prompt();
 }

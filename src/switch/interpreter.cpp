@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "console/command_row.h"
+#include "engine/answer.h"
 #include "engine/lookups.h"
 #include "engine/outcome.h"
-#include "engine/reachability.h"
 #include "engine/validation.h"
 #include "model/text.h"
 #include "switch/switch_state.h"
@@ -115,7 +115,7 @@ Result reboot(Command&) {
 
 Result ping(Command& c) {
     const std::string target = kl(c.line);
-    const bool reachable = pcping(c.lab, target);
+    const bool reachable = reaches(c.lab, target);
     printPingOnActive(c.lab, yesno(reachable, target));
     return std::nullopt;
 }
