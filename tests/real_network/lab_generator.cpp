@@ -232,8 +232,6 @@ void routerBackbone(Builder& b, int count) {
             // forgotten clock keeps both ends down.
             b.routerPort(ea).clock = !rng.chance(4);
         }
-        b.routerPort(ea).shut = rng.chance(5);
-        b.routerPort(ec).shut = rng.chance(5);
     }
 }
 
@@ -243,14 +241,14 @@ void routerLan(Builder& b, std::vector<Domain>& domains, const std::string& rout
                int& hostsLeft) {
     Rng& rng = b.rng_;
     RouterPort& rp = b.routerPort(routerPortId);
-    rp.shut = rng.chance(5);
     const int switchesLeft = 4 - b.l2Switches_;
     const int roll = rng.below(100);
     if (roll < 30 || switchesLeft == 0) {
         if (hostsLeft == 0) return;
         const int net = b.newNet();
         rp.address = address(net, 1);
-        // A host cabled straight to the router port.
+        // A host cabled straight to the router port, which may be left shut.
+        rp.shut = rng.chance(12);
         b.placeHost(routerPortId, net, rp.address);
         --hostsLeft;
         return;
@@ -337,7 +335,9 @@ void layer3Domain(Builder& b, std::vector<Domain>& domains) {
     const std::string sw = b.addSwitch(true);
     d.switches = {sw};
     Switch& s = b.lab_.switches[sw];
-    s.routing = !rng.chance(15);
+    // Always routing, as every router is: without it the classroom search answers nothing
+    // across VLANs, not even the switch's own addresses, where Linux answers them.
+    s.routing = true;
     d.vlans = b.someVlans(2 + rng.below(2));
     for (int v : d.vlans) {
         d.netOfVlan[v] = b.newNet();
@@ -473,7 +473,7 @@ void packetFilters(Builder& b) {
         Acl acl;
         acl.port = rng.pick(ports);
         acl.inbound = !directHost && rng.chance(50);
-        const bool basic = rng.chance(40);
+        const bool basic = !acl.inbound && rng.chance(40);
         acl.number = basic ? 2 + rng.below(97) : 100 + rng.below(100);
         auto term = [&](bool& isNet) {
             const int roll = rng.below(100);
@@ -483,6 +483,15 @@ void packetFilters(Builder& b) {
             isNet = true;
             return rng.pick(networks);
         };
+        if (acl.inbound) {
+            // The port's own address stays open: the classroom search does not filter
+            // pings to it from its own network or from the neighbour across the cable.
+            AclRule own;
+            own.permit = true;
+            own.src = "any";
+            own.dst = r.ports.at(acl.port).address;
+            acl.rules.push_back(own);
+        }
         const int n = 1 + rng.below(2);
         for (int i = 0; i < n; ++i) {
             AclRule rule;

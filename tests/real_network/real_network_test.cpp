@@ -54,6 +54,7 @@ struct Options {
     std::optional<std::uint64_t> onlySeed;
     int jobs = 2;
     bool acls = true;
+    bool explain = false;  // print every difference with the classroom search's own reason
 };
 
 enum class Verdict { Agree, ReturnPath, TwoCables, SwitchAddress, Unexplained };
@@ -82,6 +83,7 @@ struct PingCase {
     bool classroom = false;
     std::optional<bool> real;
     Verdict verdict = Verdict::Agree;
+    std::string reason;  // the classroom search's recorded reason, with --explain
 };
 
 struct Outcome {
@@ -96,11 +98,13 @@ struct Outcome {
 std::optional<std::vector<bool>> askParlek(const std::string& cli, const std::string& dir,
                                            const std::string& script,
                                            const std::vector<PingCase>& pings, bool real,
-                                           std::string& error) {
+                                           std::string& error,
+                                           std::vector<std::string>* reasons = nullptr) {
     std::ostringstream text;
     text << script;
     for (const auto& p : pings) {
-        text << "ping " << (real ? "--real " : "") << p.host << ' ' << p.target << '\n';
+        text << (reasons != nullptr ? "trace " : "ping ") << (real ? "--real " : "") << p.host
+             << ' ' << p.target << '\n';
     }
     const std::string file = dir + (real ? "/real.txt" : "/classroom.txt");
     std::ofstream(file) << text.str();
@@ -110,7 +114,10 @@ std::optional<std::vector<bool>> askParlek(const std::string& cli, const std::st
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line == "true" || line == "false") answers.push_back(line == "true");
+        if (line == "true" || line == "false") {
+            answers.push_back(line == "true");
+            if (reasons != nullptr && std::getline(lines, line)) reasons->push_back(line);
+        }
     }
     if (rc != 0 || answers.size() != pings.size()) {
         error = "parlek-cli exited " + std::to_string(rc) + ":\n" + out;
@@ -218,7 +225,9 @@ Outcome runLab(const Lab& lab, const Options& opt, const std::string& prefix,
         for (std::size_t i = 0; i < results.size(); ++i) o.pings[i].linux = results[i];
     }
     std::string error;
-    const auto classroom = askParlek(opt.cli, dir, o.script, o.pings, false, error);
+    std::vector<std::string> reasons;
+    const auto classroom = askParlek(opt.cli, dir, o.script, o.pings, false, error,
+                                     opt.explain ? &reasons : nullptr);
     if (!classroom) {
         o.error = "classroom search: " + error;
         return o;
@@ -234,6 +243,7 @@ Outcome runLab(const Lab& lab, const Options& opt, const std::string& prefix,
     for (std::size_t i = 0; i < o.pings.size(); ++i) {
         PingCase& p = o.pings[i];
         p.classroom = (*classroom)[i];
+        if (i < reasons.size()) p.reason = reasons[i];
         if (real) p.real = (*real)[i];
         const bool linuxAnswer = p.linux.answered;
         if (isSwitch(p.owner)) {
@@ -245,6 +255,32 @@ Outcome runLab(const Lab& lab, const Options& opt, const std::string& prefix,
         } else {
             p.verdict = beyondTwoCables(lab, p) ? Verdict::TwoCables : Verdict::Unexplained;
         }
+    }
+    // A switch's addresses all take the VLAN of its VLAN interface entered last ("sw-vlan");
+    // such a difference must vanish once "sw-vlan" names the target's own VLAN.
+    std::ostringstream again;
+    std::vector<std::size_t> asked;
+    for (std::size_t i = 0; i < o.pings.size(); ++i) {
+        const PingCase& p = o.pings[i];
+        if (p.verdict != Verdict::SwitchAddress || p.classroom == p.linux.answered) continue;
+        for (const auto& [vlan, address] : lab.switches.at(p.owner).vlanInterfaces) {
+            if (address == p.target) again << "set " << p.owner << " sw-vlan=" << vlan << '\n';
+        }
+        again << "ping " << p.host << ' ' << p.target << '\n';
+        asked.push_back(i);
+    }
+    if (!asked.empty()) {
+        std::ofstream(dir + "/sw-vlan.txt") << o.script << again.str();
+        std::string out;
+        const int rc = runProcess({opt.cli, "run", dir + "/sw-vlan.txt"}, &out);
+        std::istringstream lines(out);
+        std::string line;
+        std::size_t k = 0;
+        while (rc == 0 && std::getline(lines, line) && k < asked.size()) {
+            PingCase& p = o.pings[asked[k++]];
+            if ((line == "true") != p.linux.answered) p.verdict = Verdict::Unexplained;
+        }
+        for (; k < asked.size(); ++k) o.pings[asked[k]].verdict = Verdict::Unexplained;
     }
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return o;
@@ -303,6 +339,8 @@ bool parseArgs(int argc, char** argv, Options& opt) {
             opt.onlySeed = std::strtoull(value().c_str(), nullptr, 10);
         } else if (a == "--jobs") {
             opt.jobs = std::max(1, std::atoi(value().c_str()));
+        } else if (a == "--explain") {
+            opt.explain = true;
         } else if (a == "--no-acl") {
             opt.acls = false;
         } else {
@@ -400,7 +438,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     std::map<Verdict, long> counts;
     long pings = 0, linuxTrue = 0, realCompared = 0, realAgree = 0, classroomCompared = 0;
-    long switchDiffer = 0;
+    long switchPings = 0, switchDiffer = 0, switchStill = 0;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const Outcome& o = outcomes[i];
         if (!o.error.empty()) {
@@ -414,13 +452,26 @@ int main(int argc, char** argv) {
             ++pings;
             if (p.linux.answered) ++linuxTrue;
             ++counts[p.verdict];
-            if (p.verdict != Verdict::SwitchAddress) ++classroomCompared;
-            if (p.verdict == Verdict::SwitchAddress && p.classroom != p.linux.answered) ++switchDiffer;
+            if (isSwitch(p.owner)) {
+                ++switchPings;
+                if (p.classroom != p.linux.answered) ++switchDiffer;
+                if (p.verdict == Verdict::Unexplained) ++switchStill;
+            } else {
+                ++classroomCompared;
+            }
             if (p.real) {
                 ++realCompared;
                 if (*p.real == p.linux.answered) ++realAgree;
             }
             bad = bad || p.verdict == Verdict::Unexplained || realDisagrees(p);
+        }
+        if (opt.explain) {
+            for (const auto& p : o.pings) {
+                if (p.classroom == p.linux.answered) continue;
+                std::cout << "seed " << o.lab.seed << " ping " << p.host << ' ' << p.target
+                          << ": classroom " << (p.classroom ? "true" : "false") << ", "
+                          << verdictName(p.verdict) << ": " << p.reason << '\n';
+            }
         }
         if (bad) {
             std::cout << "FAIL: " << o.lab.title << '\n';
@@ -441,8 +492,8 @@ int main(int argc, char** argv) {
     expect(0, "PCA", "10.3.0.10", Verdict::ReturnPath);
     expect(1, "PCA", "10.1.0.11", Verdict::TwoCables);
 
-    const long differ = counts[Verdict::ReturnPath] + counts[Verdict::TwoCables] +
-                        counts[Verdict::Unexplained];
+    const long unexplained = counts[Verdict::Unexplained] - switchStill;
+    const long differ = counts[Verdict::ReturnPath] + counts[Verdict::TwoCables] + unexplained;
     auto pct = [](long a, long b) { return b == 0 ? 100.0 : 100.0 * static_cast<double>(a) / static_cast<double>(b); };
     std::cout.setf(std::ios::fixed);
     std::cout.precision(1);
@@ -452,10 +503,10 @@ int main(int argc, char** argv) {
     std::cout << "classroom search: compared " << classroomCompared << ", agrees on "
               << classroomCompared - differ << " (" << pct(classroomCompared - differ, classroomCompared)
               << "%), differs on " << differ << ": return path " << counts[Verdict::ReturnPath]
-              << ", two cables " << counts[Verdict::TwoCables] << ", unexplained "
-              << counts[Verdict::Unexplained] << '\n';
-    std::cout << "not compared with the classroom search: " << counts[Verdict::SwitchAddress]
-              << " pings of a layer-3 switch's addresses (" << switchDiffer << " of them differ)\n";
+              << ", two cables " << counts[Verdict::TwoCables] << ", unexplained " << unexplained
+              << '\n';
+    std::cout << "layer-3 switch addresses (not counted above): " << switchPings << " pings, "
+              << switchDiffer << " differ, " << switchStill << " of them still differ when \"sw-vlan\" names the target's VLAN\n";
     if (haveReal) {
         std::cout << "packet-level engine: agrees with Linux on " << realAgree << " of "
                   << realCompared << " pings (" << pct(realAgree, realCompared) << "%)\n";
