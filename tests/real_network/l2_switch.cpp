@@ -29,8 +29,8 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -54,7 +54,9 @@ struct Port {
 using Mac = std::array<unsigned char, 6>;
 
 volatile sig_atomic_t stopping = 0;
-void onSignal(int) { stopping = 1; }
+void onSignal(int) {
+    stopping = 1;
+}
 
 bool openPort(Port& p) {
     p.fd = socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL));

@@ -1,6 +1,6 @@
-// Random labs for the comparison with Linux. Only what both the classroom search and a
-// real network can agree on is generated; lab_generator.md beside this file lists what
-// is left out and why.
+// Random labs for the comparison with Linux. Only what the classroom search and a real
+// network can agree on, its two simplifications aside, is generated; README.md beside
+// this file lists what is left out and why.
 #include <algorithm>
 #include <set>
 
@@ -12,7 +12,7 @@ namespace {
 
 // splitmix64: the same stream on every platform (std distributions are not).
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
@@ -27,14 +27,16 @@ public:
         return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
 std::string address(int net, int host) {
     return "10." + std::to_string(net) + ".0." + std::to_string(host);
 }
-std::string network(int net) { return address(net, 0); }
+std::string network(int net) {
+    return address(net, 0);
+}
 
 const std::vector<std::string> kRouterPorts{"f0", "f1", "s0", "s1"};
 
@@ -42,14 +44,14 @@ const std::vector<std::string> kRouterPorts{"f0", "f1", "s0", "s1"};
 struct Domain {
     enum Kind { RoutedLan, RouterOnAStick, Plain, Layer3 } kind = Plain;
     std::vector<std::string> switches;
-    std::vector<int> vlans;            // the VLANs hosts may sit in
-    std::map<int, int> netOfVlan;      // VLAN -> network number
-    std::string gateway;               // routed LAN: the router's address
+    std::vector<int> vlans;        // the VLANs hosts may sit in
+    std::map<int, int> netOfVlan;  // VLAN -> network number
+    std::string gateway;           // routed LAN: the router's address
     std::map<int, std::string> gatewayOfVlan;
 };
 
 class Builder {
-public:
+  public:
     Builder(Lab& lab, Rng& rng) : lab_(lab), rng_(rng) {}
 
     std::string addRouter() {
@@ -115,8 +117,8 @@ public:
         const bool chain = rng_.chance(50);
         for (std::size_t i = 1; i < d.switches.size(); ++i) {
             const std::string& parent =
-                chain ? d.switches[i - 1] : d.switches[static_cast<std::size_t>(rng_.below(
-                                                static_cast<int>(i)))];
+                chain ? d.switches[i - 1]
+                      : d.switches[static_cast<std::size_t>(rng_.below(static_cast<int>(i)))];
             auto parentPorts = freeSwitchPorts(parent);
             auto childPorts = freeSwitchPorts(d.switches[i]);
             if (parentPorts.size() < 2 || childPorts.empty()) continue;
@@ -141,7 +143,8 @@ public:
         if (rng_.chance(30)) ids.insert(2 + rng_.below(5));
         std::vector<int> order(ids.begin(), ids.end());
         for (std::size_t i = order.size(); i > 1; --i) {
-            std::swap(order[i - 1], order[static_cast<std::size_t>(rng_.below(static_cast<int>(i)))]);
+            std::swap(order[i - 1],
+                      order[static_cast<std::size_t>(rng_.below(static_cast<int>(i)))]);
         }
         std::string s;
         for (int v : order) s += std::to_string(v);
@@ -182,7 +185,7 @@ public:
     int l2Switches_ = 0;
     int nets_ = 0;
 
-private:
+  private:
     void setPeer(const std::string& id, const std::string& peer) {
         const std::string dev = deviceOf(id);
         if (isRouter(dev)) {
@@ -209,8 +212,7 @@ void routerBackbone(Builder& b, int count) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) names.push_back(b.addRouter());
     for (std::size_t i = 1; i < names.size(); ++i) {
-        const std::string& lo =
-            names[static_cast<std::size_t>(rng.below(static_cast<int>(i)))];
+        const std::string& lo = names[static_cast<std::size_t>(rng.below(static_cast<int>(i)))];
         const std::string& hi = names[i];
         Router& a = b.lab_.routers[lo];
         Router& c = b.lab_.routers[hi];
@@ -541,7 +543,8 @@ Lab generateLab(std::uint64_t seed, bool withAcls) {
         for (const auto& p : freeRouterPorts(r, 'f')) lanPorts.push_back(name + p);
     }
     for (std::size_t i = lanPorts.size(); i > 1; --i) {
-        std::swap(lanPorts[i - 1], lanPorts[static_cast<std::size_t>(rng.below(static_cast<int>(i)))]);
+        std::swap(lanPorts[i - 1],
+                  lanPorts[static_cast<std::size_t>(rng.below(static_cast<int>(i)))]);
     }
     for (const auto& port : lanPorts) {
         if (rng.chance(80)) routerLan(b, domains, port, hostsLeft);
@@ -552,7 +555,8 @@ Lab generateLab(std::uint64_t seed, bool withAcls) {
     // Hosts spread over the domains that have room.
     int guard = 64;
     while (hostsLeft > 0 && !domains.empty() && guard-- > 0) {
-        const Domain& d = domains[static_cast<std::size_t>(rng.below(static_cast<int>(domains.size())))];
+        const Domain& d =
+            domains[static_cast<std::size_t>(rng.below(static_cast<int>(domains.size())))];
         if (hostInDomain(b, d)) --hostsLeft;
     }
     staticRoutes(b);

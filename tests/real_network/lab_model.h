@@ -36,11 +36,11 @@ struct SubInterface {
 };
 
 struct RouterPort {
-    std::string peer;     // port identifier at the other end, empty when uncabled
-    std::string address;  // main address, empty for none
+    std::string peer;                // port identifier at the other end, empty when uncabled
+    std::string address;             // main address, empty for none
     std::vector<SubInterface> subs;  // router-on-a-stick: .1 and .2
-    bool shut = false;    // never brought up (or shut down again)
-    bool clock = false;   // serial end that supplies the clock
+    bool shut = false;               // never brought up (or shut down again)
+    bool clock = false;              // serial end that supplies the clock
 };
 
 struct Route {
@@ -78,9 +78,9 @@ struct Host {
 struct Lab {
     std::uint64_t seed = 0;
     std::string title;
-    std::map<std::string, Router> routers;   // "ROA".. in order of adding
-    std::map<std::string, Switch> switches;  // "SWA"..; "SWE" when layer 3
-    std::map<std::string, Host> hosts;       // "PCA"..
+    std::map<std::string, Router> routers;                    // "ROA".. in order of adding
+    std::map<std::string, Switch> switches;                   // "SWA"..; "SWE" when layer 3
+    std::map<std::string, Host> hosts;                        // "PCA"..
     std::vector<std::pair<std::string, std::string>> cables;  // first picked, second
 
     // The parlek-cli script that builds the lab by console commands.
@@ -92,11 +92,21 @@ struct Lab {
 };
 
 // Port identifier helpers: "ROAf0" -> "ROA", "f0".
-inline std::string deviceOf(const std::string& port) { return port.substr(0, 3); }
-inline std::string portOf(const std::string& port) { return port.substr(3); }
-inline bool isRouter(const std::string& name) { return name.rfind("RO", 0) == 0; }
-inline bool isSwitch(const std::string& name) { return name.rfind("SW", 0) == 0; }
-inline bool isHost(const std::string& name) { return name.rfind("PC", 0) == 0; }
+inline std::string deviceOf(const std::string& port) {
+    return port.substr(0, 3);
+}
+inline std::string portOf(const std::string& port) {
+    return port.substr(3);
+}
+inline bool isRouter(const std::string& name) {
+    return name.rfind("RO", 0) == 0;
+}
+inline bool isSwitch(const std::string& name) {
+    return name.rfind("SW", 0) == 0;
+}
+inline bool isHost(const std::string& name) {
+    return name.rfind("PC", 0) == 0;
+}
 std::string networkOf(const std::string& address);  // "10.3.0.7" -> "10.3.0.0"
 
 // Random labs from a seed; the same seed gives the same lab everywhere.

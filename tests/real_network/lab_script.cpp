@@ -39,8 +39,7 @@ void routerCommands(std::ostream& out, const std::string& name, const Router& r)
     out << "> ip routing\n";
     for (const auto& route : r.routes) {
         const char* mask = route.network == "0.0.0.0" ? "0.0.0.0" : kMask;
-        out << "> ip route-static " << route.network << ' ' << mask << ' ' << route.nextHop
-            << '\n';
+        out << "> ip route-static " << route.network << ' ' << mask << ' ' << route.nextHop << '\n';
     }
     for (const auto& acl : r.acls) {
         out << "> acl " << acl.number << '\n';
@@ -52,8 +51,8 @@ void routerCommands(std::ostream& out, const std::string& name, const Router& r)
             out << '\n';
         }
         out << "> quit\n> interface " << consoleInterface(acl.port) << '\n'
-            << "> firewall packet-filter " << acl.number
-            << (acl.inbound ? " inbound" : " outbound") << "\n> quit\n";
+            << "> firewall packet-filter " << acl.number << (acl.inbound ? " inbound" : " outbound")
+            << "\n> quit\n";
     }
     if (r.firewallPermit) {
         out << "> firewall enable\n> firewall default " << (*r.firewallPermit ? "permit" : "deny")
@@ -113,8 +112,8 @@ std::string Lab::buildScript() const {
     for (const auto& [name, s] : switches) switchCommands(out, name, s);
     for (const auto& [name, h] : hosts) {
         if (h.address.empty()) continue;
-        out << "open " << name << "\n> root\n> qvenk\n> ifconfig eth0 " << h.address
-            << " netmask " << kMask << '\n';
+        out << "open " << name << "\n> root\n> qvenk\n> ifconfig eth0 " << h.address << " netmask "
+            << kMask << '\n';
         if (!h.gateway.empty()) out << "> route add default gw " << h.gateway << '\n';
     }
     return out.str();
@@ -150,7 +149,8 @@ std::string Lab::describe() const {
             if (p.shut) out << "(shut)";
             if (p.clock) out << "(clock)";
         }
-        for (const auto& route : r.routes) out << " route " << route.network << "->" << route.nextHop;
+        for (const auto& route : r.routes)
+            out << " route " << route.network << "->" << route.nextHop;
         for (const auto& acl : r.acls) {
             out << " acl" << acl.number << '@' << acl.port << (acl.inbound ? "in" : "out");
         }
@@ -169,7 +169,8 @@ std::string Lab::describe() const {
                 out << "=v" << p.vlan;
             }
         }
-        for (const auto& [vlan, address] : s.vlanInterfaces) out << " vlanif" << vlan << '=' << address;
+        for (const auto& [vlan, address] : s.vlanInterfaces)
+            out << " vlanif" << vlan << '=' << address;
         out << '\n';
     }
     for (const auto& [name, h] : hosts) {

@@ -15,12 +15,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <latch>
-#include <cctype>
 #include <map>
 #include <mutex>
 #include <set>
@@ -32,8 +32,6 @@ extern char** environ;
 namespace realnet {
 
 namespace {
-
-constexpr int kPingWaitMs = 1000;
 
 // Runs fn on a thread that has entered the network namespace `name`; false when the
 // namespace cannot be entered.
@@ -68,11 +66,14 @@ std::string ifaceOf(const Lab& lab, const std::string& id, bool& inWire) {
     return id;
 }
 
-std::string allowedText(const std::string& allowed) { return allowed.empty() ? "-" : allowed; }
+std::string allowedText(const std::string& allowed) {
+    return allowed.empty() ? "-" : allowed;
+}
 
 std::uint16_t checksum(const unsigned char* data, std::size_t n) {
     std::uint32_t sum = 0;
-    for (std::size_t i = 0; i + 1 < n; i += 2) sum += static_cast<std::uint32_t>(data[i] << 8 | data[i + 1]);
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+        sum += static_cast<std::uint32_t>(data[i] << 8 | data[i + 1]);
     if (n % 2 != 0) sum += static_cast<std::uint32_t>(data[n - 1] << 8);
     while ((sum >> 16) != 0) sum = (sum & 0xffff) + (sum >> 16);
     return static_cast<std::uint16_t>(~sum);
@@ -155,7 +156,8 @@ int runProcess(const std::vector<std::string>& argv, std::string* output) {
         if (rc == 0) {
             char buf[4096];
             ssize_t n;
-            while ((n = read(pipefd[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<std::size_t>(n));
+            while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
+                output->append(buf, static_cast<std::size_t>(n));
         }
         close(pipefd[0]);
     }
@@ -174,7 +176,8 @@ void removeStaleNamespaces(const std::string& stem) {
         if (name.rfind(stem, 0) != 0) continue;
         std::size_t i = stem.size();
         std::string pid;
-        while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) != 0) pid += name[i++];
+        while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) != 0)
+            pid += name[i++];
         if (pid.empty()) continue;
         if (access(("/proc/" + pid).c_str(), F_OK) != 0) stale.insert(name);
     }
@@ -192,9 +195,13 @@ bool portInService(const Lab& lab, const std::string& router, const std::string&
 }
 
 LinuxLab::LinuxLab(std::string prefix, std::string switchProgram, std::string workDir)
-    : prefix_(std::move(prefix)), switchProgram_(std::move(switchProgram)), workDir_(std::move(workDir)) {}
+    : prefix_(std::move(prefix)),
+      switchProgram_(std::move(switchProgram)),
+      workDir_(std::move(workDir)) {}
 
-LinuxLab::~LinuxLab() { teardown(); }
+LinuxLab::~LinuxLab() {
+    teardown();
+}
 
 void LinuxLab::teardown() {
     if (switchPid_ > 0) {
@@ -319,8 +326,8 @@ bool LinuxLab::build(const Lab& lab) {
                   << vlan << " netns " << ns(name) << '\n';
             wireIfaces.push_back(w);
             switches << "port " << w << " access " << vlan << '\n';
-            perNs[name] << "link set v" << vlan << " up\naddr add " << address << "/24 dev v" << vlan
-                        << '\n';
+            perNs[name] << "link set v" << vlan << " up\naddr add " << address << "/24 dev v"
+                        << vlan << '\n';
         }
     }
     writeFile(workDir_ + "/links.batch", links.str());
@@ -337,7 +344,8 @@ bool LinuxLab::build(const Lab& lab) {
             if (!portInService(lab, name, port)) continue;
             if (p.subs.empty()) {
                 out << "link set " << port << " up\n";
-                if (!p.address.empty()) out << "addr add " << p.address << "/24 dev " << port << '\n';
+                if (!p.address.empty())
+                    out << "addr add " << p.address << "/24 dev " << port << '\n';
             }
             for (std::size_t i = 0; i < p.subs.size(); ++i) {
                 const std::string inner = port + static_cast<char>('a' + i);
@@ -384,8 +392,8 @@ bool LinuxLab::build(const Lab& lab) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<std::string> argv{"ip", "netns", "exec", wire(), switchProgram_,
-                                  workDir_ + "/switches.conf"};
+    std::vector<std::string> argv{"ip",   "netns",        "exec",
+                                  wire(), switchProgram_, workDir_ + "/switches.conf"};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -416,7 +424,7 @@ bool LinuxLab::build(const Lab& lab) {
 }
 
 std::vector<PingResult> LinuxLab::ping(
-    const std::vector<std::pair<std::string, std::string>>& pings) {
+    const std::vector<std::pair<std::string, std::string>>& pings, int waitMs) {
     std::vector<PingResult> results(pings.size());
     // Every namespace listens: a pinging host for its replies, every owner of an address
     // for the requests that reach it.
@@ -424,7 +432,9 @@ std::vector<PingResult> LinuxLab::ping(
     for (const auto& n : namespaces_) {
         if (n != wire()) listeners.push_back(n);
     }
-    const auto ident = static_cast<std::uint16_t>(getpid() ^ (std::hash<std::string>{}(prefix_) & 0xffff));
+    // A new identifier per round, so that a late reply of an earlier round is not counted.
+    static std::atomic<unsigned> rounds{0};
+    const auto ident = static_cast<std::uint16_t>(getpid() * 31 + rounds++);
     std::latch ready(static_cast<std::ptrdiff_t>(listeners.size()));
     std::mutex mu;
     std::atomic<std::size_t> answered{0};
@@ -459,7 +469,8 @@ std::vector<PingResult> LinuxLab::ping(
                 if (inet_pton(AF_INET, pings[i].second.c_str(), &to.sin_addr) != 1) continue;
                 (void)sendto(sock, pkt, sizeof pkt, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
             }
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPingWaitMs);
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
             unsigned char buf[2048];
             while (answered.load() < pings.size()) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

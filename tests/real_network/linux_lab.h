@@ -16,7 +16,7 @@ struct PingResult {
 };
 
 class LinuxLab {
-public:
+  public:
     // `prefix` makes the namespace names of this run unique; `switchProgram` is the
     // user-space switch; `acls` builds packet filters with iptables-restore.
     LinuxLab(std::string prefix, std::string switchProgram, std::string workDir);
@@ -26,13 +26,15 @@ public:
 
     // Builds the lab; false with a message in error() when something could not be made.
     bool build(const Lab& lab);
-    // Every (host, address) pair, in the order given; one echo request each, 1 s to answer.
-    std::vector<PingResult> ping(const std::vector<std::pair<std::string, std::string>>& pings);
+    // Every (host, address) pair, in the order given; one echo request each, all sent at
+    // once, `waitMs` for the replies.
+    std::vector<PingResult> ping(const std::vector<std::pair<std::string, std::string>>& pings,
+                                 int waitMs = 1000);
     // Removes everything build() made; also done by the destructor.
     void teardown();
     const std::string& error() const { return error_; }
 
-private:
+  private:
     std::string ns(const std::string& device) const { return prefix_ + device; }
     std::string wire() const { return prefix_ + "w"; }
 

@@ -23,8 +23,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -215,19 +215,17 @@ Outcome runLab(const Lab& lab, const Options& opt, const std::string& prefix,
         }
     }
     fs::create_directories(dir);
-    {
-        LinuxLab linux(prefix, opt.switchProgram, dir);
-        if (!linux.build(lab)) {
-            o.error = "Linux side: " + linux.error();
-            return o;
-        }
-        const auto results = linux.ping(pairs);
-        for (std::size_t i = 0; i < results.size(); ++i) o.pings[i].linux = results[i];
+    LinuxLab linux(prefix, opt.switchProgram, dir);
+    if (!linux.build(lab)) {
+        o.error = "Linux side: " + linux.error();
+        return o;
     }
+    const auto results = linux.ping(pairs);
+    for (std::size_t i = 0; i < results.size(); ++i) o.pings[i].linux = results[i];
     std::string error;
     std::vector<std::string> reasons;
-    const auto classroom = askParlek(opt.cli, dir, o.script, o.pings, false, error,
-                                     opt.explain ? &reasons : nullptr);
+    const auto classroom =
+        askParlek(opt.cli, dir, o.script, o.pings, false, error, opt.explain ? &reasons : nullptr);
     if (!classroom) {
         o.error = "classroom search: " + error;
         return o;
@@ -240,6 +238,26 @@ Outcome runLab(const Lab& lab, const Options& opt, const std::string& prefix,
             return o;
         }
     }
+    // A reply slower than a second on a busy machine must not pass for a lost one: an
+    // unanswered ping that would fail the run is tried once more, with time to spare.
+    std::vector<std::size_t> retry;
+    std::vector<std::pair<std::string, std::string>> retryPairs;
+    for (std::size_t i = 0; i < o.pings.size(); ++i) {
+        const PingResult& r = o.pings[i].linux;
+        if (!r.answered && (((*classroom)[i] && !r.delivered) || (real && (*real)[i]))) {
+            retry.push_back(i);
+            retryPairs.push_back(pairs[i]);
+        }
+    }
+    if (!retry.empty()) {
+        const auto second = linux.ping(retryPairs, 3000);
+        for (std::size_t k = 0; k < retry.size(); ++k) {
+            PingResult& r = o.pings[retry[k]].linux;
+            r.answered = second[k].answered;
+            r.delivered = r.delivered || second[k].delivered;
+        }
+    }
+    linux.teardown();
     for (std::size_t i = 0; i < o.pings.size(); ++i) {
         PingCase& p = o.pings[i];
         p.classroom = (*classroom)[i];
@@ -286,7 +304,49 @@ Outcome runLab(const Lab& lab, const Options& opt, const std::string& prefix,
     return o;
 }
 
-bool realDisagrees(const PingCase& p) { return p.real && *p.real != p.linux.answered; }
+// What a lab exercises, for the run's summary.
+std::vector<std::string> features(const Lab& lab) {
+    std::set<std::string> f;
+    for (const auto& [name, r] : lab.routers) {
+        for (const auto& [port, p] : r.ports) {
+            if (!p.subs.empty()) f.insert("router-on-a-stick");
+            if (p.shut) f.insert("shut port");
+            if (port[0] == 's' && !p.peer.empty() && isRouter(deviceOf(p.peer)) && !p.clock &&
+                !lab.routers.at(deviceOf(p.peer)).ports.at(portOf(p.peer)).clock) {
+                f.insert("serial without clock");
+            }
+        }
+        for (const auto& route : r.routes) {
+            f.insert(route.network == "0.0.0.0" ? "default route" : "static route");
+        }
+        if (!r.acls.empty()) f.insert("packet filter");
+    }
+    for (const auto& [name, s] : lab.switches) {
+        if (s.layer3) f.insert("layer-3 switch");
+        for (const auto& p : s.ports) {
+            if (p.trunk) f.insert("trunk");
+            if (!p.trunk && p.vlan != 1) f.insert("access VLAN");
+        }
+    }
+    for (const auto& [name, h] : lab.hosts) {
+        if (!h.address.empty() && h.gateway.empty()) f.insert("host without gateway");
+        if (!h.gateway.empty() && h.gateway.size() > 4 &&
+            h.gateway.compare(h.gateway.size() - 4, 4, ".254") == 0) {
+            f.insert("host with unused gateway");
+        }
+    }
+    // Switch chains: the most switches on one layer-2 path between two hosts.
+    for (const auto& [a, ha] : lab.hosts) {
+        for (const auto& [b, hb] : lab.hosts) {
+            if (switchesBetween(lab, a, b) >= 4) f.insert("4 switches between hosts");
+        }
+    }
+    return {f.begin(), f.end()};
+}
+
+bool realDisagrees(const PingCase& p) {
+    return p.real && *p.real != p.linux.answered;
+}
 
 void printLabDetail(const Outcome& o) {
     std::cout << "---- lab (seed " << o.lab.seed << "): " << o.lab.describe();
@@ -319,6 +379,8 @@ void watchSignals(sigset_t set) {
             const std::string name = line.substr(0, line.find(' '));
             if (name.rfind(mine, 0) == 0) runProcess({"ip", "netns", "del", name});
         }
+        std::error_code ignored;
+        fs::remove_all(fs::temp_directory_path() / mine, ignored);
         _exit(130);
     }).detach();
 }
@@ -384,13 +446,12 @@ int main(int argc, char** argv) {
     std::string out;
     const bool veth = runProcess({"ip", "-n", probe, "link", "add", "name", "a", "type", "veth",
                                   "peer", "name", "b"}) == 0;
-    const bool vlanModule = runProcess({"ip", "-n", probe, "link", "add", "link", "a", "name", "a.2",
-                                        "type", "vlan", "id", "2"}) == 0;
+    const bool vlanModule = runProcess({"ip", "-n", probe, "link", "add", "link", "a", "name",
+                                        "a.2", "type", "vlan", "id", "2"}) == 0;
     const bool bridgeModule =
         runProcess({"ip", "-n", probe, "link", "add", "name", "br", "type", "bridge"}) == 0;
-    const bool iptables =
-        opt.acls && runProcess({"ip", "netns", "exec", probe, "iptables-restore", "--test",
-                                "/dev/null"}) == 0;
+    const bool iptables = opt.acls && runProcess({"ip", "netns", "exec", probe, "iptables-restore",
+                                                  "--test", "/dev/null"}) == 0;
     runProcess({"ip", "netns", "del", probe});
     if (!veth) {
         std::cout << "SKIP: veth pairs cannot be made here\n";
@@ -402,8 +463,8 @@ int main(int argc, char** argv) {
     out.clear();
     const bool haveReal = runProcess({opt.cli, "run", (work / "probe.txt").string()}, &out) == 0 &&
                           (out == "true\n" || out == "false\n");
-    std::cout << "kernel: veth yes, 802.1Q module " << (vlanModule ? "yes" : "no")
-              << ", bridge " << (bridgeModule ? "yes" : "no")
+    std::cout << "kernel: veth yes, 802.1Q module " << (vlanModule ? "yes" : "no") << ", bridge "
+              << (bridgeModule ? "yes" : "no")
               << " (switches run in user space either way), packet filter "
               << (iptables ? "iptables" : "none (ACL cases left to the rule tables)") << '\n';
     std::cout << "packet-level engine (ping --real): "
@@ -414,7 +475,8 @@ int main(int argc, char** argv) {
     if (opt.onlySeed) {
         labs.push_back(generateLab(*opt.onlySeed, iptables));
     } else {
-        for (int i = 0; i < opt.labs; ++i) labs.push_back(generateLab(opt.firstSeed + static_cast<std::uint64_t>(i), iptables));
+        for (int i = 0; i < opt.labs; ++i)
+            labs.push_back(generateLab(opt.firstSeed + static_cast<std::uint64_t>(i), iptables));
     }
     std::vector<Outcome> outcomes(labs.size());
     std::atomic<std::size_t> next{0};
@@ -424,7 +486,8 @@ int main(int argc, char** argv) {
         workers.emplace_back([&, j] {
             const std::string prefix = run + static_cast<char>('a' + j);
             for (std::size_t i = next++; i < labs.size(); i = next++) {
-                outcomes[i] = runLab(labs[i], opt, prefix, (work / std::to_string(i)).string(), haveReal);
+                outcomes[i] =
+                    runLab(labs[i], opt, prefix, (work / std::to_string(i)).string(), haveReal);
                 fs::remove_all(work / std::to_string(i));
             }
         });
@@ -479,6 +542,13 @@ int main(int argc, char** argv) {
             failed = true;
         }
     }
+    std::map<std::string, int> featureLabs;
+    for (const auto& l : labs) {
+        for (const auto& f : features(l)) ++featureLabs[f];
+    }
+    std::cout << "labs with:";
+    for (const auto& [f, n] : featureLabs) std::cout << ' ' << f << ' ' << n << ',';
+    std::cout << '\n';
     // The fixed labs must show their simplification.
     auto expect = [&](std::size_t lab, const std::string& host, const std::string& target,
                       Verdict v) {
@@ -494,19 +564,22 @@ int main(int argc, char** argv) {
 
     const long unexplained = counts[Verdict::Unexplained] - switchStill;
     const long differ = counts[Verdict::ReturnPath] + counts[Verdict::TwoCables] + unexplained;
-    auto pct = [](long a, long b) { return b == 0 ? 100.0 : 100.0 * static_cast<double>(a) / static_cast<double>(b); };
+    auto pct = [](long a, long b) {
+        return b == 0 ? 100.0 : 100.0 * static_cast<double>(a) / static_cast<double>(b);
+    };
     std::cout.setf(std::ios::fixed);
     std::cout.precision(1);
     std::cout << labs.size() << " labs (2 fixed, " << labs.size() - 2 << " generated), " << pings
               << " pings, " << linuxTrue << " answered on Linux, " << seconds << " s with "
               << opt.jobs << " jobs\n";
     std::cout << "classroom search: compared " << classroomCompared << ", agrees on "
-              << classroomCompared - differ << " (" << pct(classroomCompared - differ, classroomCompared)
-              << "%), differs on " << differ << ": return path " << counts[Verdict::ReturnPath]
-              << ", two cables " << counts[Verdict::TwoCables] << ", unexplained " << unexplained
-              << '\n';
+              << classroomCompared - differ << " ("
+              << pct(classroomCompared - differ, classroomCompared) << "%), differs on " << differ
+              << ": return path " << counts[Verdict::ReturnPath] << ", two cables "
+              << counts[Verdict::TwoCables] << ", unexplained " << unexplained << '\n';
     std::cout << "layer-3 switch addresses (not counted above): " << switchPings << " pings, "
-              << switchDiffer << " differ, " << switchStill << " of them still differ when \"sw-vlan\" names the target's VLAN\n";
+              << switchDiffer << " differ, " << switchStill
+              << " of them still differ when \"sw-vlan\" names the target's VLAN\n";
     if (haveReal) {
         std::cout << "packet-level engine: agrees with Linux on " << realAgree << " of "
                   << realCompared << " pings (" << pct(realAgree, realCompared) << "%)\n";
