@@ -39,6 +39,7 @@ std::string network(int net) {
 }
 
 const std::vector<std::string> kRouterPorts{"f0", "f1", "s0", "s1"};
+constexpr int kLayer2Switches = 5;  // SWA..SWD and SWF
 
 // One layer-2 domain: switches cabled as a tree.
 struct Domain {
@@ -65,7 +66,9 @@ class Builder {
         if (layer3) {
             name = "SWE";
         } else {
-            name = std::string("SW") + static_cast<char>('A' + l2Switches_++);
+            // SWE is kept for the layer-3 switch: the fifth switch is SWF.
+            const int n = l2Switches_++;
+            name = std::string("SW") + static_cast<char>('A' + (n < 4 ? n : 5));
         }
         lab_.switches[name].layer3 = layer3;
         return name;
@@ -243,7 +246,7 @@ void routerLan(Builder& b, std::vector<Domain>& domains, const std::string& rout
                int& hostsLeft) {
     Rng& rng = b.rng_;
     RouterPort& rp = b.routerPort(routerPortId);
-    const int switchesLeft = 4 - b.l2Switches_;
+    const int switchesLeft = kLayer2Switches - b.l2Switches_;
     const int roll = rng.below(100);
     if (roll < 30 || switchesLeft == 0) {
         if (hostsLeft == 0) return;
@@ -256,7 +259,7 @@ void routerLan(Builder& b, std::vector<Domain>& domains, const std::string& rout
         return;
     }
     Domain d;
-    const int n = 1 + rng.below(std::min(switchesLeft, 4));
+    const int n = 1 + rng.below(switchesLeft);
     for (int i = 0; i < n; ++i) d.switches.push_back(b.addSwitch(false));
     if (roll < 75) {
         d.kind = Domain::RoutedLan;
@@ -300,7 +303,7 @@ void routerLan(Builder& b, std::vector<Domain>& domains, const std::string& rout
 // Switches with no router: VLANs and trunks decide alone, mistakes included.
 void plainDomain(Builder& b, std::vector<Domain>& domains) {
     Rng& rng = b.rng_;
-    const int switchesLeft = 4 - b.l2Switches_;
+    const int switchesLeft = kLayer2Switches - b.l2Switches_;
     if (switchesLeft <= 0) return;
     Domain d;
     d.kind = Domain::Plain;
@@ -550,7 +553,8 @@ Lab generateLab(std::uint64_t seed, bool withAcls) {
         if (rng.chance(80)) routerLan(b, domains, port, hostsLeft);
     }
     if (rng.chance(35)) layer3Domain(b, domains);
-    if (b.l2Switches_ < 4 && (domains.empty() || rng.chance(45))) plainDomain(b, domains);
+    if (b.l2Switches_ < kLayer2Switches && (domains.empty() || rng.chance(45)))
+        plainDomain(b, domains);
 
     // Hosts spread over the domains that have room.
     int guard = 64;

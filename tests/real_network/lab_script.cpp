@@ -100,12 +100,15 @@ std::string Lab::buildScript() const {
     std::ostringstream out;
     out << "# " << title << '\n';
     for (std::size_t i = 0; i < routers.size(); ++i) out << "add router\n";
+    // Adding shows the first hidden switch: with SWE shown first, the fifth is SWF.
+    const bool fifth = switches.count("SWF") != 0;
+    bool layer3 = false;
+    for (const auto& [name, s] : switches) layer3 = layer3 || s.layer3;
+    if (fifth) out << "add l3switch\n";
     for (const auto& [name, s] : switches) {
         if (!s.layer3) out << "add switch\n";
     }
-    for (const auto& [name, s] : switches) {
-        if (s.layer3) out << "add l3switch\n";
-    }
+    if (layer3 && !fifth) out << "add l3switch\n";
     for (std::size_t i = 0; i < hosts.size(); ++i) out << "add host\n";
     for (const auto& [a, b] : cables) out << "cable " << a << ' ' << b << '\n';
     for (const auto& [name, r] : routers) routerCommands(out, name, r);

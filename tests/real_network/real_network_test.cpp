@@ -52,7 +52,7 @@ struct Options {
     int labs = 100;
     std::uint64_t firstSeed = 1;
     std::optional<std::uint64_t> onlySeed;
-    int jobs = 2;
+    int jobs = 4;  // labs at a time: mostly waiting for replies
     bool acls = true;
     bool explain = false;  // print every difference with the classroom search's own reason
 };
