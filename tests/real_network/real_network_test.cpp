@@ -349,7 +349,8 @@ bool realDisagrees(const PingCase& p) {
 }
 
 void printLabDetail(const Outcome& o) {
-    std::cout << "---- lab (seed " << o.lab.seed << "): " << o.lab.describe();
+    std::cout << "---- lab: " << o.lab.describe();
+    if (o.lab.seed != 0) std::cout << "(again alone: --seed " << o.lab.seed << ")\n";
     std::cout << "---- script\n" << o.script;
     std::cout << "---- pings that fail the check (host target: linux classroom real verdict)\n";
     for (const auto& p : o.pings) {
