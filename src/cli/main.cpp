@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "classroom/exercise_writer.h"
 #include "classroom/grading.h"
 #include "classroom/summaries.h"
 #include "cli/script_runner.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: parlek-cli [--dir DIR] run [--echo] SCRIPT   (SCRIPT - reads standard input)\n"
     "       parlek-cli grade [--exercise FILE] [--detail] LAB...\n"
+    "       parlek-cli exercise --from SOLUTION [--start START] [--out FILE]\n"
     "       parlek-cli summary practical|merged DIR [--share P]\n"
     "       parlek-cli verbs   (the script verbs as a Markdown table)\n";
 
@@ -89,6 +91,53 @@ int grade(int argc, char** argv, int i) {
     return status;
 }
 
+// parlek-cli exercise: the rules the solution lab proposes, ticked ones kept, checked
+// against the solution (full marks) and the start lab (less); written only when both hold.
+int exercise(int argc, char** argv, int i) {
+    std::string from;
+    std::string start;
+    std::string out;
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc || (arg != "--from" && arg != "--start" && arg != "--out")) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        (arg == "--from" ? from : arg == "--start" ? start : out) = argv[++i];
+    }
+    if (from.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const parlek::ExerciseProposal proposal = parlek::proposeExercise(from, start);
+    if (!proposal.ok) {
+        std::cerr << "parlek-cli: " << proposal.message << '\n';
+        return 2;
+    }
+    const parlek::ExerciseLines lines = parlek::exerciseFromRules(proposal.rules);
+    if (!lines.ok) {
+        std::cerr << "parlek-cli: " << lines.message << '\n';
+        return 2;
+    }
+    const parlek::ExerciseCheck check = parlek::checkExercise(lines.lines, from, start);
+    if (out.empty()) {
+        for (const std::string& line : lines.lines) std::cout << line << '\n';
+    }
+    std::cout << "solution: " << check.solution << '/' << check.maximum << '\n';
+    if (check.hasStart) std::cout << "start: " << check.start << '/' << check.maximum << '\n';
+    std::cout.flush();
+    if (!check.ok) {
+        std::cerr << "parlek-cli: " << check.message << '\n';
+        return 1;
+    }
+    if (!out.empty() && !parlek::writeFileAtomic(out, parlek::renderExercise(lines.lines),
+                                                 parlek::Durability::Kept)) {
+        std::cerr << "parlek-cli: cannot write " << out << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 // parlek-cli summary: the score report of a students directory, as the menu commands
 // build it (namei.txt and namea.txt are written there too).
 int summary(int argc, char** argv, int i) {
@@ -118,6 +167,7 @@ int summary(int argc, char** argv, int i) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "grade") return grade(argc, argv, 2);
     if (argc >= 2 && std::string(argv[1]) == "summary") return summary(argc, argv, 2);
+    if (argc >= 2 && std::string(argv[1]) == "exercise") return exercise(argc, argv, 2);
     if (argc == 2 && std::string(argv[1]) == "verbs") {
         parlek::ScriptRunner::printVerbTable(std::cout);
         return 0;
