@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::string_view kReachableHeading = "应当互通";
 constexpr std::string_view kUnreachableHeading = "应当不通";
-constexpr std::string_view kConfigHeading = "配置";
+// Before each device's lines, as the built-in exercise writes "set RouterA"; the rules
+// themselves match a line of any section.
+constexpr std::string_view kSectionHeading = "set ";
 constexpr std::string_view kStartMeetsNote = "起始实验已有此行";
 constexpr std::string_view kFreshRunNote = "新开的实验已有此行";
 constexpr std::string_view kListNote = "列表各项的顺序随输入的顺序而变";
@@ -202,12 +204,19 @@ ExerciseProposal proposeExercise(const std::string& solutionLab, const std::stri
 
     std::vector<RuleProposal> config;
     std::set<std::string> proposed;
+    std::string section;
     for (const StoreLine& line : solView.lines) {
         const auto base = baseView.values.find({lowered(line.section), line.key});
         const std::string_view value = std::string_view(line.text).substr(line.key.size() + 1);
         if (value.empty()) continue;  // an empty value reads as an absent key
         if (base != baseView.values.end() && base->second == value) continue;
         if (!checkableLine(line.text) || !proposed.insert(line.text).second) continue;
+        if (config.empty() || section != line.section) {
+            section = line.section;
+            RuleProposal h;
+            h.text = std::string(kSectionHeading) + section;
+            config.push_back(std::move(h));
+        }
         RuleProposal r;
         r.kind = RuleKind::Config;
         r.text = line.text;
@@ -233,7 +242,7 @@ ExerciseProposal proposeExercise(const std::string& solutionLab, const std::stri
     };
     block(kReachableHeading, reachable);
     block(kUnreachableHeading, unreachable);
-    block(kConfigHeading, config);
+    for (RuleProposal& r : config) result.rules.push_back(std::move(r));
     result.ok = true;
     return result;
 }
@@ -245,9 +254,14 @@ ExerciseLines exerciseFromRules(const std::vector<RuleProposal>& rules,
         for (const std::string& piece : textLines(line)) out.lines.push_back(heading(piece));
         if (line.empty()) out.lines.emplace_back();
     }
-    for (const RuleProposal& r : rules) {
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const RuleProposal& r = rules[i];
         if (!r.ticked) continue;
         if (r.kind == RuleKind::Heading) {
+            // A heading with no ticked rule under it would stand alone.
+            std::size_t k = i + 1;
+            while (k < rules.size() && rules[k].kind != RuleKind::Heading && !rules[k].ticked) ++k;
+            if (k == rules.size() || rules[k].kind == RuleKind::Heading) continue;
             if (!out.lines.empty()) out.lines.emplace_back();
             out.lines.push_back(heading(r.text));
             continue;

@@ -44,7 +44,7 @@ struct ExerciseProposal {
     bool ok = false;
     std::string message;  // why not ok
     // Headings and rules in file order: reachable pairs, unreachable pairs, then the
-    // configuration lines.
+    // configuration lines under a heading "set " + section per device.
     std::vector<RuleProposal> rules;
 };
 
@@ -66,7 +66,8 @@ struct ExerciseLines {
 };
 
 // The exercise lines of the ticked proposals: `intro` first (text lines), every ticked
-// heading after an empty line, every ticked rule as text + ";" + weight, then "end".
+// heading with a ticked rule under it after an empty line, every ticked rule as text +
+// ";" + weight, then "end".
 // A heading or intro line holding ";" gets "；" instead (it would be read as a rule),
 // one that is exactly "end" gets a trailing blank; a rule text that is empty, holds
 // ";" or a line break, or a negative weight, is refused.

@@ -95,8 +95,9 @@ TEST(ExerciseWriter, ProposesPingsForHostPairsAndConfigurationLines) {
           {H, "应当不通", true, kNone},
           {N, "!ping PCC->PCA", true, kNone},
           {N, "!ping PCC->PCB", true, kNone},
-          {H, "配置", true, kNone},
+          {H, "set PCA", true, kNone},
           {C, "PCA ip=10.0.0.2 255.0.0.0", true, kNone},
+          {H, "set PCB", true, kNone},
           {C, "PCB ip=10.0.0.3 255.0.0.0", true, kNone}}},
         {"start lab with one host addressed",
          {pca, pcb},
@@ -108,7 +109,7 @@ TEST(ExerciseWriter, ProposesPingsForHostPairsAndConfigurationLines) {
           {H, "应当不通", true, kNone},
           {N, "!ping PCC->PCA", true, true},
           {N, "!ping PCC->PCB", true, false},  // PCB has no address there
-          {H, "配置", true, kNone},
+          {H, "set PCB", true, kNone},
           {C, "PCB ip=10.0.0.3 255.0.0.0", true, false}}},
         // A line the start lab holds in another section passes there already; a list of
         // several routes depends on the order of typing; an initial switch key and an
@@ -121,8 +122,9 @@ TEST(ExerciseWriter, ProposesPingsForHostPairsAndConfigurationLines) {
           {"SWA", "SWAf1", "2"}},
          true,
          {{"ROB", "f0-shutdown", "up"}},
-         {{H, "配置", true, kNone},
+         {{H, "set SWA", true, kNone},
           {C, "SWAf1=2", true, false},
+          {H, "set ROA", true, kNone},
           {C, "f0-shutdown=up", false, true},
           {C, "ip route=20.0.0.0 255.0.0.0 30.0.0.2|40.0.0.0 255.0.0.0 30.0.0.2|", false, false},
           {C, "hostname:=first", true, false}}},
@@ -156,6 +158,10 @@ TEST(ExerciseWriter, RenderedFileReadsBackAsTheSameRules) {
     unticked.ticked = false;
     RuleProposal end;
     end.text = "end";
+    RuleProposal setSwa;
+    setSwa.text = "set SWA";
+    RuleProposal setRoa;
+    setRoa.text = "set ROA";
     const struct {
         const char* name;
         std::vector<RuleProposal> rules;
@@ -173,6 +179,11 @@ TEST(ExerciseWriter, RenderedFileReadsBackAsTheSameRules) {
          {},
          {"end ", "ping PCA->PCB;5", "end"},
          TextEncoding::Utf8},  // ASCII: the same bytes in GBK
+        {"a heading over unticked rules only is left out",
+         {setSwa, unticked, setRoa, rule(RuleKind::Config, "hostname:=first", 2), setSwa},
+         {},
+         {"set ROA", "hostname:=first;2", "end"},
+         TextEncoding::Utf8},
         {"UTF-8 when GBK cannot hold a character",
          {rule(RuleKind::Config, "hostname:=é€😀", 2)},
          {},
