@@ -19,10 +19,14 @@ std::string joined(const std::vector<std::string>& messages) {
     return out;
 }
 
+// A graded run's files are thrown away: memory-backed when the system has it, so that
+// replacing sim.ini never waits for a disk.
+constexpr std::string_view kMemoryDir = "/dev/shm";
+
 }  // namespace
 
 struct LabRunner::Run {
-    ScratchDir dir{"parlek-grade"};
+    ScratchDir dir{"parlek-grade", kMemoryDir};
     std::unique_ptr<HeadlessShell> shell = std::make_unique<HeadlessShell>();
     std::unique_ptr<Lab> lab;
 };
