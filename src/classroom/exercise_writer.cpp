@@ -38,7 +38,7 @@ struct LabView {
     std::vector<StoreLine> lines;
     // Every line of sim.ini as text: a configuration rule passes on any of them.
     std::set<std::string> texts;
-    // section/key (section lower-cased) -> value
+    // section/key, both lower-cased as the store looks them up -> value
     std::map<std::pair<std::string, std::string>, std::string> values;
 };
 
@@ -74,7 +74,7 @@ LabView viewOf(Lab& lab) {
     }
     for (const std::string& section : store.sections()) {
         for (const auto& [key, value] : store.entries(section)) {
-            v.values[{lowered(section), key}] = value;
+            v.values[{lowered(section), lowered(key)}] = value;
             if (!configSection(section) || layoutKey(section, key)) continue;
             v.lines.push_back({section, key, key + "=" + value});
         }
@@ -206,7 +206,7 @@ ExerciseProposal proposeExercise(const std::string& solutionLab, const std::stri
     std::set<std::string> proposed;
     std::string section;
     for (const StoreLine& line : solView.lines) {
-        const auto base = baseView.values.find({lowered(line.section), line.key});
+        const auto base = baseView.values.find({lowered(line.section), lowered(line.key)});
         const std::string_view value = std::string_view(line.text).substr(line.key.size() + 1);
         if (value.empty()) continue;  // an empty value reads as an absent key
         if (base != baseView.values.end() && base->second == value) continue;

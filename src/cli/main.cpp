@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "classroom/exercise_writer.h"
+#include "classroom/folder_grading.h"
+#include "classroom/grade_csv.h"
 #include "classroom/grading.h"
 #include "classroom/summaries.h"
 #include "cli/script_runner.h"
@@ -22,6 +24,7 @@ constexpr const char* kUsage =
     "usage: parlek-cli [--dir DIR] run [--echo] SCRIPT   (SCRIPT - reads standard input)\n"
     "       parlek-cli grade [--exercise FILE] [--detail] LAB...\n"
     "       parlek-cli exercise --from SOLUTION [--start START] [--out FILE]\n"
+    "       parlek-cli class [--exercise FILE] [--csv full|moodle] [--item NAME] DIR\n"
     "       parlek-cli summary practical|merged DIR [--share P]\n"
     "       parlek-cli verbs   (the script verbs as a Markdown table)\n";
 
@@ -37,6 +40,26 @@ void printDetail(const parlek::ScoreWindow& w) {
     }
 }
 
+// An exercise file's rules; false after a message when it cannot be used.
+bool readExercise(const std::string& file, std::vector<std::string>& exercise) {
+    const parlek::FileStamp stamp = parlek::statFile(file);
+    const auto bytes =
+        stamp.exists && static_cast<std::size_t>(stamp.size) <= parlek::kMaxExerciseFileBytes
+            ? parlek::readWholeFile(file)
+            : std::nullopt;
+    if (!bytes) {
+        std::cerr << "parlek-cli: cannot read exercise " << file << '\n';
+        return false;
+    }
+    auto lines = parlek::exerciseText(*bytes);
+    if (!lines) {
+        std::cerr << "parlek-cli: exercise " << file << " is not UTF-8, GBK or UTF-16 text\n";
+        return false;
+    }
+    exercise = std::move(*lines);
+    return true;
+}
+
 // parlek-cli grade: the self-test of each saved lab, one line per lab.
 int grade(int argc, char** argv, int i) {
     std::vector<std::string> exercise = parlek::defaultExercise();
@@ -47,23 +70,7 @@ int grade(int argc, char** argv, int i) {
         if (arg == "--detail") {
             detail = true;
         } else if (arg == "--exercise" && i + 1 < argc) {
-            const std::string file = argv[++i];
-            const parlek::FileStamp stamp = parlek::statFile(file);
-            const auto bytes = stamp.exists && static_cast<std::size_t>(stamp.size) <=
-                                                   parlek::kMaxExerciseFileBytes
-                                   ? parlek::readWholeFile(file)
-                                   : std::nullopt;
-            if (!bytes) {
-                std::cerr << "parlek-cli: cannot read exercise " << file << '\n';
-                return 2;
-            }
-            auto lines = parlek::exerciseText(*bytes);
-            if (!lines) {
-                std::cerr << "parlek-cli: exercise " << file
-                          << " is not UTF-8, GBK or UTF-16 text\n";
-                return 2;
-            }
-            exercise = std::move(*lines);
+            if (!readExercise(argv[++i], exercise)) return 2;
         } else if (arg.rfind("--", 0) == 0) {
             std::cerr << kUsage;
             return 2;
@@ -138,6 +145,65 @@ int exercise(int argc, char** argv, int i) {
     return 0;
 }
 
+// parlek-cli class: every submitted lab of a folder graded on two threads; one line per
+// student (name, score/maximum, then the lost rules indented) and per rule the number of
+// students who lost it, or the grades as CSV.
+int gradeClass(int argc, char** argv, int i) {
+    std::vector<std::string> exercise = parlek::defaultExercise();
+    std::string csv;
+    std::string item = "Parlek";
+    std::string dir;
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--exercise" && i + 1 < argc) {
+            if (!readExercise(argv[++i], exercise)) return 2;
+        } else if (arg == "--csv" && i + 1 < argc) {
+            csv = argv[++i];
+        } else if (arg == "--item" && i + 1 < argc) {
+            item = argv[++i];
+        } else if (arg.rfind("--", 0) != 0 && dir.empty()) {
+            dir = arg;
+        } else {
+            std::cerr << kUsage;
+            return 2;
+        }
+    }
+    if (dir.empty() || (!csv.empty() && csv != "full" && csv != "moodle")) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const parlek::FolderGrade g = parlek::gradeFolder(dir, exercise);
+    if (!g.ok) {
+        std::cerr << "parlek-cli: " << g.message << '\n';
+        return 2;
+    }
+    int status = 0;
+    for (const parlek::StudentGrade& s : g.students) {
+        if (s.ok) continue;
+        std::cerr << "parlek-cli: " << s.file << ": " << s.message << '\n';
+        status = 1;
+    }
+    if (!csv.empty()) {
+        std::cout << parlek::gradesCsv(
+            g.students, csv == "moodle" ? parlek::CsvPreset::Moodle : parlek::CsvPreset::Full,
+            item);
+        return status;
+    }
+    for (const parlek::StudentGrade& s : g.students) {
+        if (!s.ok) continue;
+        std::cout << s.name << ' ' << s.score << '/' << s.maximum << '\n';
+        for (const parlek::LostPoints& lost : s.lost) {
+            std::cout << "  " << lost.rule;
+            if (!lost.reason.empty()) std::cout << '\t' << lost.reason;
+            std::cout << '\n';
+        }
+    }
+    for (const parlek::RuleTally& t : g.rules) {
+        std::cout << "rule " << t.line << ' ' << t.rule << ": " << t.failed << '\n';
+    }
+    return status;
+}
+
 // parlek-cli summary: the score report of a students directory, as the menu commands
 // build it (namei.txt and namea.txt are written there too).
 int summary(int argc, char** argv, int i) {
@@ -168,6 +234,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "grade") return grade(argc, argv, 2);
     if (argc >= 2 && std::string(argv[1]) == "summary") return summary(argc, argv, 2);
     if (argc >= 2 && std::string(argv[1]) == "exercise") return exercise(argc, argv, 2);
+    if (argc >= 2 && std::string(argv[1]) == "class") return gradeClass(argc, argv, 2);
     if (argc == 2 && std::string(argv[1]) == "verbs") {
         parlek::ScriptRunner::printVerbTable(std::cout);
         return 0;
