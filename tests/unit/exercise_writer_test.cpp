@@ -202,6 +202,10 @@ TEST(ExerciseWriter, RenderedFileReadsBackAsTheSameRules) {
         EXPECT_EQ(found, c.encoding);
         EXPECT_EQ(exerciseText(bytes), std::optional<Lines>(c.lines));
         EXPECT_EQ(exerciseLines(bytes), c.lines);
+        // As a student's program reads it: sim.txt in the program directory.
+        test::LabFixture f;
+        test::writeFile(f.lab().filePath("sim.txt"), bytes);
+        EXPECT_EQ(currentExercise(f.lab()), std::optional<Lines>(c.lines));
     }
 }
 
