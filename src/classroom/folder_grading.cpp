@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "classroom/grading.h"
@@ -94,7 +95,14 @@ FolderGrade gradeFiles(const std::vector<std::string>& files,
     };
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(files.size())));
     std::vector<std::thread> threads;
-    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
+    for (unsigned w = 1; w < workers; ++w) {
+        // Without another thread the calling one grades them all.
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     work();
     for (std::thread& t : threads) t.join();
 
