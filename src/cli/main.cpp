@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "classroom/exercise_writer.h"
+#include "classroom/folder_grading.h"
+#include "classroom/grade_csv.h"
 #include "classroom/grading.h"
 #include "classroom/summaries.h"
 #include "cli/script_runner.h"
@@ -21,6 +24,8 @@ constexpr const char* kUsage =
     "usage: parlek-cli [--dir DIR] run [--echo] SCRIPT   (SCRIPT - reads standard input)\n"
     "       parlek-cli grade [--exercise FILE] [--detail] [--reachability classroom|real] "
     "LAB...\n"
+    "       parlek-cli exercise --from SOLUTION [--start START] [--out FILE]\n"
+    "       parlek-cli class [--exercise FILE] [--csv full|moodle] [--item NAME] DIR\n"
     "       parlek-cli summary practical|merged DIR [--share P]\n"
     "       parlek-cli verbs   (the script verbs as a Markdown table)\n";
 
@@ -34,6 +39,26 @@ void printDetail(const parlek::ScoreWindow& w) {
         if (r < w.reasons.size() && !w.reasons[r].empty()) std::cout << '\t' << w.reasons[r];
         std::cout << '\n';
     }
+}
+
+// An exercise file's rules; false after a message when it cannot be used.
+bool readExercise(const std::string& file, std::vector<std::string>& exercise) {
+    const parlek::FileStamp stamp = parlek::statFile(file);
+    const auto bytes =
+        stamp.exists && static_cast<std::size_t>(stamp.size) <= parlek::kMaxExerciseFileBytes
+            ? parlek::readWholeFile(file)
+            : std::nullopt;
+    if (!bytes) {
+        std::cerr << "parlek-cli: cannot read exercise " << file << '\n';
+        return false;
+    }
+    auto lines = parlek::exerciseText(*bytes);
+    if (!lines) {
+        std::cerr << "parlek-cli: exercise " << file << " is not UTF-8, GBK or UTF-16 text\n";
+        return false;
+    }
+    exercise = std::move(*lines);
+    return true;
 }
 
 // parlek-cli grade: the self-test of each saved lab, one line per lab.
@@ -51,23 +76,7 @@ int grade(int argc, char** argv, int i) {
                     std::string(argv[i + 1]) == "real")) {
             reachability = argv[++i];
         } else if (arg == "--exercise" && i + 1 < argc) {
-            const std::string file = argv[++i];
-            const parlek::FileStamp stamp = parlek::statFile(file);
-            const auto bytes = stamp.exists && static_cast<std::size_t>(stamp.size) <=
-                                                   parlek::kMaxExerciseFileBytes
-                                   ? parlek::readWholeFile(file)
-                                   : std::nullopt;
-            if (!bytes) {
-                std::cerr << "parlek-cli: cannot read exercise " << file << '\n';
-                return 2;
-            }
-            auto lines = parlek::exerciseText(*bytes);
-            if (!lines) {
-                std::cerr << "parlek-cli: exercise " << file
-                          << " is not UTF-8, GBK or UTF-16 text\n";
-                return 2;
-            }
-            exercise = std::move(*lines);
+            if (!readExercise(argv[++i], exercise)) return 2;
         } else if (arg.rfind("--", 0) == 0) {
             std::cerr << kUsage;
             return 2;
@@ -92,6 +101,118 @@ int grade(int argc, char** argv, int i) {
         if (detail) printDetail(r.score);
     }
     std::cout.flush();
+    return status;
+}
+
+// parlek-cli exercise: the rules the solution lab proposes, ticked ones kept, checked
+// against the solution (full marks) and the start lab (less); written only when both hold.
+int exercise(int argc, char** argv, int i) {
+    std::string from;
+    std::string start;
+    std::string out;
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc || (arg != "--from" && arg != "--start" && arg != "--out")) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        (arg == "--from" ? from : arg == "--start" ? start : out) = argv[++i];
+    }
+    if (from.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const parlek::ExerciseProposal proposal = parlek::proposeExercise(from, start);
+    if (!proposal.ok) {
+        std::cerr << "parlek-cli: " << proposal.message << '\n';
+        return 2;
+    }
+    const parlek::ExerciseLines lines = parlek::exerciseFromRules(proposal.rules);
+    if (!lines.ok) {
+        std::cerr << "parlek-cli: " << lines.message << '\n';
+        return 2;
+    }
+    const parlek::ExerciseCheck check = parlek::checkExercise(lines.lines, from, start);
+    if (out.empty()) {
+        for (const std::string& line : lines.lines) std::cout << line << '\n';
+    }
+    std::cout << "solution: " << check.solution << '/' << check.maximum << '\n';
+    if (check.hasStart) std::cout << "start: " << check.start << '/' << check.maximum << '\n';
+    // Where the classroom search and a real network part ways, the teacher hears of it.
+    for (const parlek::RuleProposal& r : proposal.rules) {
+        if (r.realDiffers && r.ticked) {
+            std::cout << "real network differs: " << r.text << '\n';
+        }
+    }
+    std::cout.flush();
+    if (!check.ok) {
+        std::cerr << "parlek-cli: " << check.message << '\n';
+        return 1;
+    }
+    if (!out.empty() && !parlek::writeFileAtomic(out, parlek::renderExercise(lines.lines),
+                                                 parlek::Durability::Kept)) {
+        std::cerr << "parlek-cli: cannot write " << out << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// parlek-cli class: every submitted lab of a folder graded on two threads; one line per
+// student (name, score/maximum, then the lost rules indented) and per rule the number of
+// students who lost it, or the grades as CSV.
+int gradeClass(int argc, char** argv, int i) {
+    std::vector<std::string> exercise = parlek::defaultExercise();
+    std::string csv;
+    std::string item = "Parlek";
+    std::string dir;
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--exercise" && i + 1 < argc) {
+            if (!readExercise(argv[++i], exercise)) return 2;
+        } else if (arg == "--csv" && i + 1 < argc) {
+            csv = argv[++i];
+        } else if (arg == "--item" && i + 1 < argc) {
+            item = argv[++i];
+        } else if (arg.rfind("--", 0) != 0 && dir.empty()) {
+            dir = arg;
+        } else {
+            std::cerr << kUsage;
+            return 2;
+        }
+    }
+    if (dir.empty() || (!csv.empty() && csv != "full" && csv != "moodle")) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const parlek::FolderGrade g = parlek::gradeFolder(dir, exercise);
+    if (!g.ok) {
+        std::cerr << "parlek-cli: " << g.message << '\n';
+        return 2;
+    }
+    int status = 0;
+    for (const parlek::StudentGrade& s : g.students) {
+        if (s.ok) continue;
+        std::cerr << "parlek-cli: " << s.file << ": " << s.message << '\n';
+        status = 1;
+    }
+    if (!csv.empty()) {
+        std::cout << parlek::gradesCsv(
+            g.students, csv == "moodle" ? parlek::CsvPreset::Moodle : parlek::CsvPreset::Full,
+            item);
+        return status;
+    }
+    for (const parlek::StudentGrade& s : g.students) {
+        if (!s.ok) continue;
+        std::cout << s.name << ' ' << s.score << '/' << s.maximum << '\n';
+        for (const parlek::LostPoints& lost : s.lost) {
+            std::cout << "  " << lost.rule;
+            if (!lost.reason.empty()) std::cout << '\t' << lost.reason;
+            std::cout << '\n';
+        }
+    }
+    for (const parlek::RuleTally& t : g.rules) {
+        std::cout << "rule " << t.line << ' ' << t.rule << ": " << t.failed << '\n';
+    }
     return status;
 }
 
@@ -124,6 +245,8 @@ int summary(int argc, char** argv, int i) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "grade") return grade(argc, argv, 2);
     if (argc >= 2 && std::string(argv[1]) == "summary") return summary(argc, argv, 2);
+    if (argc >= 2 && std::string(argv[1]) == "exercise") return exercise(argc, argv, 2);
+    if (argc >= 2 && std::string(argv[1]) == "class") return gradeClass(argc, argv, 2);
     if (argc == 2 && std::string(argv[1]) == "verbs") {
         parlek::ScriptRunner::printVerbTable(std::cout);
         return 0;

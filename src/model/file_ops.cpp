@@ -125,10 +125,14 @@ std::optional<std::string> readWholeFile(const std::string& path, FileStamp* sta
     return data;
 }
 
-ScratchDir::ScratchDir(std::string_view prefix) {
+ScratchDir::ScratchDir(std::string_view prefix, std::string_view under) {
     std::error_code ec;
-    auto base = std::filesystem::temp_directory_path(ec);
-    if (ec || !std::filesystem::is_directory(base, ec)) base = "/tmp";
+    std::filesystem::path base(under);
+    if (under.empty() || !std::filesystem::is_directory(base, ec) ||
+        access(base.c_str(), W_OK | X_OK) != 0) {
+        base = std::filesystem::temp_directory_path(ec);
+        if (ec || !std::filesystem::is_directory(base, ec)) base = "/tmp";
+    }
     std::string tmpl = (base / (std::string(prefix) + "-XXXXXX")).string();
     if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
 }

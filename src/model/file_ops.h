@@ -20,12 +20,12 @@ std::optional<std::string> readWholeFile(const std::string& path, FileStamp* sta
 
 FileStamp statFile(const std::string& path);
 
-// A fresh directory under the temporary directory (or /tmp when that is unusable),
-// removed with everything in it when the object goes; path() is empty when none could
-// be made.
+// A fresh directory under `under` when that is a writable directory, else under the
+// temporary directory (or /tmp when that is unusable), removed with everything in it when the
+// object goes; path() is empty when none could be made.
 class ScratchDir {
   public:
-    explicit ScratchDir(std::string_view prefix = "parlek");
+    explicit ScratchDir(std::string_view prefix = "parlek", std::string_view under = {});
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
