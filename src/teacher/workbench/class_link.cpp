@@ -11,9 +11,22 @@ Machine& ClassLink::machine(const std::string& address) {
     for (Machine& m : machines_) {
         if (m.address == address) return m;
     }
-    machines_.push_back(Machine{});
-    machines_.back().address = address;
-    return machines_.back();
+    // Kept in address order, as the machines stand in the room's numbering.
+    const auto key = [](const std::string& a) {
+        unsigned long v = 0;
+        std::size_t from = 0;
+        for (int part = 0; part < 4; ++part) {
+            const std::size_t dot = a.find('.', from);
+            v = v * 256 + std::stoul(a.substr(from, dot - from));
+            from = dot + 1;
+        }
+        return v;
+    };
+    Machine m;
+    m.address = address;
+    const auto at = std::find_if(machines_.begin(), machines_.end(),
+                                 [&](const Machine& x) { return key(x.address) > key(address); });
+    return *machines_.insert(at, std::move(m));
 }
 
 const Machine* ClassLink::find(const std::string& address) const {

@@ -57,6 +57,7 @@ class ClassLink {
     std::vector<std::string> startExam(const std::vector<std::string>& addresses, int minutes,
                                        std::int64_t nowMs);
 
+    // In address order.
     const std::vector<Machine>& machines() const { return machines_; }
     const Machine* find(const std::string& address) const;
     // Whole seconds of the exam left on a machine at `nowMs`; -1 when no exam runs.
