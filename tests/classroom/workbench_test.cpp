@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -90,12 +91,15 @@ class RuleGrader : public SubmissionGrader {
 
 class Recorder : public CsvExporter {
   public:
-    bool exportCsv(const std::string& path, const std::vector<ExportRow>& r,
+    std::vector<std::string> presets() const override { return {"plain", "gradebook"}; }
+    bool exportCsv(const std::string& path, const std::string& p, const std::vector<ExportRow>& r,
                    std::string& error) override {
         rows = r;
-        return plain.exportCsv(path, r, error);
+        preset = p;
+        return plain.exportCsv(path, p, r, error);
     }
     std::vector<ExportRow> rows;
+    std::string preset;
     PlainCsvExporter plain;
 };
 
@@ -303,6 +307,66 @@ TEST(Workbench, ResultsShowTheSummaryPrintAndExport) {
     EXPECT_EQ(test::readFile(out.file("scores.csv")), "name,score\n张三,85\n王五,92\n");
     ASSERT_EQ(b.exporter.rows.size(), 2u);
     EXPECT_EQ(b.exporter.rows[1].workstation, "D4E5F6");
+    EXPECT_EQ(b.exporter.preset, "plain");
+}
+
+TEST(Workbench, OpeningALabStartsTheStudentProgramOnACopy) {
+    test::TempDir dir;
+    const std::string script = dir.file("parlek");
+    test::writeFile(script, "#!/bin/sh\necho \"$1 $2\" > '" + dir.file("args") + "'\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    SimulatedSubnet net;
+    StoredScoreGrader grader;
+    PlainCsvExporter exporter;
+    test::TempDir share;
+    const std::string original = lab("10.0.0.11", "A1B2C3", "85");
+    test::writeFile(share.file("张三.txt"), original);
+    WorkbenchWindow window({kTeacherAddress, {kBroadcast}, 60000, share.path().string(), script},
+                           net, grader, exporter);
+    window.openInStudentProgram(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(dir.file("args")); }, 5000));
+    std::string args = test::readFile(dir.file("args"));
+    ASSERT_EQ(args.substr(0, 6), "--dir ");
+    const std::filesystem::path copy = args.substr(6, args.size() - 7);
+    EXPECT_EQ(test::readFile((copy / "simb.ini").string()), original);
+    EXPECT_EQ(test::readFile((copy / "张三.txt").string()), original);
+    EXPECT_NE(copy.parent_path(), share.path());
+    std::error_code ec;
+    std::filesystem::remove_all(copy, ec);
+}
+
+// Writes "exercise of " + the solution's name, or refuses one named "bad".
+class FakeWriter : public ExerciseWriter {
+  public:
+    bool writeExercise(const std::string& solution, const std::string& out,
+                       std::string& error) override {
+        if (solution.find("bad") != std::string::npos) {
+            error = "no rules";
+            return false;
+        }
+        test::writeFile(out, "exercise of " + solution);
+        return true;
+    }
+};
+
+TEST(Workbench, AnExerciseWrittenFromASolutionBecomesTheOneToSend) {
+    SimulatedSubnet net;
+    StoredScoreGrader grader;
+    PlainCsvExporter exporter;
+    FakeWriter writer;
+    test::TempDir dir;
+    WorkbenchWindow without({kTeacherAddress, {kBroadcast}, 60000, dir.path().string(), ""}, net,
+                            grader, exporter);
+    EXPECT_FALSE(without.writeExercise("solution.txt", QString::fromStdString(dir.file("a.txt"))));
+    WorkbenchWindow window({kTeacherAddress, {kBroadcast}, 60000, dir.path().string(), ""}, net,
+                           grader, exporter, &writer);
+    QLineEdit* exercise = window.findChild<QLineEdit*>("exercise");
+    const QString out = QString::fromStdString(dir.file("sim.txt"));
+    EXPECT_FALSE(window.writeExercise("bad.txt", out));
+    EXPECT_EQ(exercise->text(), QString());
+    EXPECT_TRUE(window.writeExercise("good.txt", out));
+    EXPECT_EQ(exercise->text(), out);
+    EXPECT_EQ(test::readFile(dir.file("sim.txt")), "exercise of good.txt");
 }
 
 TEST(Workbench, AnEmptyFolderSaysSoInsteadOfASummary) {

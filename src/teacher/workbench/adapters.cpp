@@ -47,8 +47,8 @@ std::string csvField(const std::string& text) {
 
 }  // namespace
 
-bool PlainCsvExporter::exportCsv(const std::string& path, const std::vector<ExportRow>& rows,
-                                 std::string& error) {
+bool PlainCsvExporter::exportCsv(const std::string& path, const std::string& /*preset*/,
+                                 const std::vector<ExportRow>& rows, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "cannot write " + path;

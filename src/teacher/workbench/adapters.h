@@ -41,19 +41,31 @@ struct ExportRow {
     int score = 0;
 };
 
-// Writes the class's scores to a CSV file; false with a reason.
+// Writes the class's scores to a CSV file in one of its layouts; false with a reason.
 class CsvExporter {
   public:
     virtual ~CsvExporter() = default;
-    virtual bool exportCsv(const std::string& path, const std::vector<ExportRow>& rows,
-                           std::string& error) = 0;
+    // The layouts offered to the teacher (e.g. one a gradebook imports); the first is the
+    // default.
+    virtual std::vector<std::string> presets() const { return {"name,score"}; }
+    virtual bool exportCsv(const std::string& path, const std::string& preset,
+                           const std::vector<ExportRow>& rows, std::string& error) = 0;
 };
 
 // "name,score" lines; an ungraded lab gets an empty score.
 class PlainCsvExporter : public CsvExporter {
   public:
-    bool exportCsv(const std::string& path, const std::vector<ExportRow>& rows,
-                   std::string& error) override;
+    bool exportCsv(const std::string& path, const std::string& preset,
+                   const std::vector<ExportRow>& rows, std::string& error) override;
+};
+
+// Writes an exercise file from a solution lab; false with a reason. The window offers
+// it only when one is given.
+class ExerciseWriter {
+  public:
+    virtual ~ExerciseWriter() = default;
+    virtual bool writeExercise(const std::string& solutionLab, const std::string& exercisePath,
+                               std::string& error) = 0;
 };
 
 }  // namespace parlek::teacher

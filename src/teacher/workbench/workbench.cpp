@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -58,6 +59,7 @@ int runWorkbench(int argc, char** argv, const std::string& statePath, const std:
         return 3;
     }
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("parlek")));
     TeacherState state = loadState(statePath);
     WorkbenchSettings settings;
     settings.from = from;

@@ -148,11 +148,13 @@ void paintReport(QPrinter* p, const QString& title, const std::vector<std::strin
 }  // namespace
 
 WorkbenchWindow::WorkbenchWindow(WorkbenchSettings settings, DatagramPort& port,
-                                 SubmissionGrader& grader, CsvExporter& exporter, QWidget* parent)
+                                 SubmissionGrader& grader, CsvExporter& exporter,
+                                 ExerciseWriter* writer, QWidget* parent)
     : QMainWindow(parent),
       settings_(std::move(settings)),
       grader_(grader),
       exporter_(exporter),
+      writer_(writer),
       link_(port),
       clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     setObjectName(QStringLiteral("Workbench"));
@@ -240,6 +242,18 @@ QWidget* WorkbenchWindow::buildClassTab() {
         if (!f.isEmpty()) exercise_->setText(f);
     });
     row->addWidget(browse);
+    if (writer_ != nullptr) {
+        auto* write = new QPushButton(QStringLiteral("由答案生成…"), page);
+        connect(write, &QPushButton::clicked, this, [this] {
+            const QString lab = QFileDialog::getOpenFileName(this, QStringLiteral("答案实验文件"));
+            if (lab.isEmpty()) return;
+            const QString out = QFileDialog::getSaveFileName(this, QStringLiteral("保存练习文件"),
+                                                             QStringLiteral("sim.txt"),
+                                                             QStringLiteral("练习文件 (*.txt)"));
+            if (!out.isEmpty()) writeExercise(lab, out);
+        });
+        row->addWidget(write);
+    }
     auto* send = new QPushButton(QStringLiteral("发送练习"), page);
     send->setObjectName(QStringLiteral("send"));
     connect(send, &QPushButton::clicked, this, [this] { sendExercise(exercise_->text()); });
@@ -535,6 +549,10 @@ QWidget* WorkbenchWindow::buildResultsTab() {
         if (!f.isEmpty()) printPdf(f);
     });
     row->addWidget(pdf);
+    csvPreset_ = new QComboBox(page);
+    for (const std::string& p : exporter_.presets()) csvPreset_->addItem(q(p));
+    csvPreset_->setVisible(csvPreset_->count() > 1);
+    row->addWidget(csvPreset_);
     auto* csv = new QPushButton(QStringLiteral("导出 CSV…"), page);
     connect(csv, &QPushButton::clicked, this, [this] {
         const QString f =
@@ -591,9 +609,22 @@ bool WorkbenchWindow::exportCsv(const QString& path) {
         rows.push_back({s.name, s.address, s.workstation, s.grade.graded, s.grade.score});
     }
     std::string error;
-    const bool ok = exporter_.exportCsv(path.toStdString(), rows, error);
+    const bool ok = exporter_.exportCsv(path.toStdString(), csvPreset_->currentText().toStdString(),
+                                        rows, error);
     say(ok ? QStringLiteral("已导出 ") + path : q(error));
     return ok;
+}
+
+bool WorkbenchWindow::writeExercise(const QString& solutionLab, const QString& exercisePath) {
+    if (writer_ == nullptr) return false;
+    std::string error;
+    if (!writer_->writeExercise(solutionLab.toStdString(), exercisePath.toStdString(), error)) {
+        say(QStringLiteral("无法生成练习: ") + q(error));
+        return false;
+    }
+    exercise_->setText(exercisePath);
+    say(QStringLiteral("已生成练习 ") + exercisePath);
+    return true;
 }
 
 }  // namespace parlek::teacher

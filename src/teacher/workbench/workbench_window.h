@@ -39,7 +39,8 @@ class WorkbenchWindow : public QMainWindow {
   public:
     // The port, grader and exporter must outlive the window.
     WorkbenchWindow(WorkbenchSettings settings, DatagramPort& port, SubmissionGrader& grader,
-                    CsvExporter& exporter, QWidget* parent = nullptr);
+                    CsvExporter& exporter, ExerciseWriter* writer = nullptr,
+                    QWidget* parent = nullptr);
     ~WorkbenchWindow() override;
 
     // A datagram from a student machine (from the socket, or from a test).
@@ -59,6 +60,7 @@ class WorkbenchWindow : public QMainWindow {
     void showSummary();
     bool printPdf(const QString& path);
     bool exportCsv(const QString& path);
+    bool writeExercise(const QString& solutionLab, const QString& exercisePath);
     void openInStudentProgram(int submissionRow);
 
     // Called after the settings the window changes (the watched folder).
@@ -78,6 +80,7 @@ class WorkbenchWindow : public QMainWindow {
     WorkbenchSettings settings_;
     SubmissionGrader& grader_;
     CsvExporter& exporter_;
+    ExerciseWriter* writer_;
     ClassLink link_;
     std::function<std::int64_t()> clock_;
     std::vector<Submission> submissions_;
@@ -92,6 +95,7 @@ class WorkbenchWindow : public QMainWindow {
     QTableWidget* rules_ = nullptr;
     QLineEdit* folder_ = nullptr;
     QComboBox* summaryKind_ = nullptr;
+    QComboBox* csvPreset_ = nullptr;
     QSpinBox* share_ = nullptr;
     QPlainTextEdit* summary_ = nullptr;
     QLabel* status_ = nullptr;
