@@ -287,6 +287,40 @@ TEST(Workbench, ALabDroppedIntoTheFolderAppearsWithinASecond) {
     EXPECT_EQ(textAt(rules, ip, 2), QStringLiteral("2"));
 }
 
+TEST(Workbench, EveryFileOfTheFolderIsListedWithItsScoreOrWhyNot) {
+    test::TempDir dir;
+    const struct {
+        const char* file;
+        std::string text;
+        bool listed;
+        const char* score;  // empty: no score
+        const char* reason;
+    } cases[] = {
+        {"张三.txt", lab("10.0.0.11", "A1", "85"), true, "85", ""},
+        {"李四.txt", lab("10.0.0.12", "A2", ""), true, "", "未自测"},
+        {"王五.txt", lab("10.0.0.13", "A3", "8x"), true, "", "成绩不是数字: 8x"},
+        {"赵六.txt", "", true, "", "未自测"},
+        {"巨大.txt", "", true, "", "文件太大, 不是实验文件: 巨大.txt"},
+        {"name.txt", "张三:1;80\n", false, "", ""},
+        {"NameA.txt", "x", false, "", ""},
+        {"ks.txt", lab("10.0.0.1", "T", "100"), false, "", ""},
+        {"notes.doc", "x", false, "", ""},
+    };
+    for (const auto& c : cases) test::writeFile(dir.file(c.file), c.text);
+    std::filesystem::resize_file(dir.file("巨大.txt"), (16 << 20) + 1);
+    StoredScoreGrader grader;
+    const auto labs = scanSubmissions(dir.path().string(), grader, {});
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.file).substr(0, std::string(c.file).size() - 4);
+        const auto it = std::find_if(labs.begin(), labs.end(),
+                                     [&](const Submission& x) { return x.name == name; });
+        ASSERT_EQ(it != labs.end(), c.listed) << c.file;
+        if (!c.listed) continue;
+        EXPECT_EQ(it->grade.graded ? std::to_string(it->grade.score) : "", c.score) << c.file;
+        EXPECT_EQ(it->grade.reason, c.reason) << c.file;
+    }
+}
+
 TEST(Workbench, ResultsShowTheSummaryPrintAndExport) {
     Bench b;
     b.drop("王五.txt", lab("10.0.0.12", "D4E5F6", "92"));
@@ -376,6 +410,12 @@ TEST(Workbench, AnEmptyFolderSaysSoInsteadOfASummary) {
               std::string(kNoStudentFiles));
     test::TempDir out;
     EXPECT_FALSE(b.window->printPdf(QString::fromStdString(out.file("report.pdf"))));
+
+    // No folder chosen: the summary asks for one instead of reading the current directory.
+    b.window->setSubmissionsDir(QString());
+    b.window->showSummary();
+    EXPECT_TRUE(b.window->findChild<QPlainTextEdit*>("summary")->toPlainText().contains(
+        QStringLiteral("选择作业文件夹")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/store.h"
+#include "workspace/lab_files.h"
 
 namespace parlek::teacher {
 
@@ -52,6 +53,12 @@ std::vector<Submission> scanSubmissions(const std::string& dir, SubmissionGrader
                                       [&](const Submission& p) { return p.path == s.path; });
         if (old != previous.end() && old->size == s.size && old->modified == s.modified) {
             out.push_back(*old);
+            continue;
+        }
+        if (s.size > kMaxLabFileBytes) {
+            // Not read at all: no lab comes near this size.
+            s.grade.reason = std::string(kLoadTooLarge) + file;
+            out.push_back(std::move(s));
             continue;
         }
         const Store lab(s.path);

@@ -574,6 +574,11 @@ QWidget* WorkbenchWindow::buildResultsTab() {
 
 void WorkbenchWindow::showSummary() {
     const std::string dir = settings_.submissionsDir;
+    if (dir.empty()) {
+        summaryLines_.clear();
+        summary_->setPlainText(QStringLiteral("请先在\"作业\"中选择作业文件夹"));
+        return;
+    }
     const bool merged = summaryKind_->currentIndex() == 1;
     summaryTitle_ = QStringLiteral("测验成绩统计");
     const SummaryResult r =
