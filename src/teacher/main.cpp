@@ -382,7 +382,7 @@ int run(int argc, char** argv) {
         return kExitOk;
     }
 #ifdef PARLEK_TEACHER_WORKBENCH
-    if (o.command.empty()) return runWorkbench(argc, argv, path, o.from, o.to);
+    if (o.command.empty()) return runWorkbench(argc, argv, path, o.from, o.to, &gStop);
 #endif
     if (o.command.empty()) {
         std::cerr << kUsage;

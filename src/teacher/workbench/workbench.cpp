@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -52,7 +53,7 @@ bool saveState(const std::string& path, const TeacherState& state) {
 }  // namespace
 
 int runWorkbench(int argc, char** argv, const std::string& statePath, const std::string& from,
-                 const std::vector<std::string>& to) {
+                 const std::vector<std::string>& to, const volatile std::sig_atomic_t* stop) {
     if (!haveDisplay()) {
         std::fprintf(stderr,
                      "parlek-teacher: no display to show the workbench on (DISPLAY is not set)\n");
@@ -111,6 +112,12 @@ int runWorkbench(int argc, char** argv, const std::string& statePath, const std:
         state.submissionsDir = s.submissionsDir;
     };
     window.show();
+    // Ctrl-C or a shutdown closes the window the orderly way, so the state is kept.
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, &app, [stop] {
+        if (stop != nullptr && *stop != 0) QCoreApplication::quit();
+    });
+    stopWatch.start(200);
     const int code = app.exec();
 
     // The class the window saw becomes the class of send and exam on the command line.
