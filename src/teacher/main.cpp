@@ -15,6 +15,9 @@
 #include "classroom/protocol.h"
 #include "teacher/teacher_core.h"
 #include "teacher/udp_transport.h"
+#ifdef PARLEK_TEACHER_WORKBENCH
+#include "teacher/workbench/workbench.h"
+#endif
 
 namespace {
 
@@ -27,6 +30,10 @@ constexpr int kExitSystem = 3;  // socket or file trouble
 
 constexpr const char* kUsage =
     "usage: parlek-teacher [--state FILE] COMMAND [OPTIONS]\n"
+#ifdef PARLEK_TEACHER_WORKBENCH
+    "  (no command) [--to ADDR...] [--from ADDR]\n"
+    "      open the workbench window\n"
+#endif
     "  beacon [--to ADDR...] [--from ADDR] [--count N] [--interval S]\n"
     "      announce this machine; list the students that acknowledge\n"
     "  send FILE [--to ADDR...] [--from ADDR] [--timeout S] [--chunk BYTES]\n"
@@ -374,6 +381,9 @@ int run(int argc, char** argv) {
         std::cout << statusReport(loadState(path), localTime);
         return kExitOk;
     }
+#ifdef PARLEK_TEACHER_WORKBENCH
+    if (o.command.empty()) return runWorkbench(argc, argv, path, o.from, o.to, &gStop);
+#endif
     if (o.command.empty()) {
         std::cerr << kUsage;
     } else {

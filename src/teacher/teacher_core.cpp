@@ -265,6 +265,8 @@ std::string formatState(const TeacherState& state) {
            " student ADDRESS SEEN RECEIVED-AT WHAT\n";
     if (!state.from.empty()) out << "from " << state.from << '\n';
     out << "round " << state.lastRound << '\n';
+    if (state.beaconIntervalMs > 0) out << "beacon-interval-ms " << state.beaconIntervalMs << '\n';
+    if (!state.submissionsDir.empty()) out << "submissions " << state.submissionsDir << '\n';
     for (const StudentRecord& s : state.students) {
         out << "student " << s.address << ' ' << s.lastSeen << ' ' << s.receivedAt;
         if (!s.lastReceived.empty()) out << ' ' << s.lastReceived;
@@ -285,6 +287,10 @@ TeacherState parseState(std::string_view text) {
             state.from = address;
         } else if (kind == "round" && (words >> at)) {
             state.lastRound = parseInt(at).value_or(0);
+        } else if (kind == "beacon-interval-ms" && (words >> at)) {
+            state.beaconIntervalMs = std::max<std::int64_t>(0, parseInt(at).value_or(0));
+        } else if (kind == "submissions") {
+            std::getline(words >> std::ws, state.submissionsDir);
         } else if (kind == "student" && (words >> address >> seen >> at) && isIPv4(address)) {
             StudentRecord& s = state.student(address);
             s.lastSeen = parseInt(seen).value_or(0);

@@ -111,6 +111,9 @@ struct TeacherState {
     std::string from;            // address the beacons came from
     std::int64_t lastRound = 0;  // start of the last broadcast beacon
     std::vector<StudentRecord> students;
+    // The workbench's settings; 0 and empty: its defaults.
+    std::int64_t beaconIntervalMs = 0;
+    std::string submissionsDir;
 
     StudentRecord& student(const std::string& address);
     // The class: students that acknowledged since the last broadcast beacon started.

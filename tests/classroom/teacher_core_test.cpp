@@ -281,5 +281,23 @@ TEST(TeacherCore, StateFileKeepsTheClassAndWhatEachStudentReceived) {
         "10.0.0.13  seen t1001  in class  last received: nothing\n");
 }
 
+TEST(TeacherCore, StateFileKeepsTheWorkbenchSettingsOnlyWhenSet) {
+    TeacherState plain;
+    plain.from = "10.0.0.1";
+    // The command line's own file stays as it always was.
+    EXPECT_EQ(formatState(plain).find("beacon-interval"), std::string::npos);
+    EXPECT_EQ(formatState(plain).find("submissions"), std::string::npos);
+
+    TeacherState state = plain;
+    state.beaconIntervalMs = 1500;
+    state.submissionsDir = "/srv/parlek share/zor$";
+    const TeacherState back = parseState(formatState(state));
+    EXPECT_EQ(back.beaconIntervalMs, 1500);
+    EXPECT_EQ(back.submissionsDir, "/srv/parlek share/zor$");
+    for (const char* bad : {"beacon-interval-ms -5\n", "beacon-interval-ms soon\n"}) {
+        EXPECT_EQ(parseState(bad).beaconIntervalMs, 0) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace parlek::teacher

@@ -1,0 +1,82 @@
+// The workbench's side of the classroom link, driven by events instead of waiting:
+// datagrams and clock ticks come in, datagrams go out through a port, and the class
+// (every student machine that answered a beacon) is kept as a table. Standard C++ only,
+// so that a test feeds it datagrams without sockets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "teacher/teacher_core.h"
+
+namespace parlek::teacher {
+
+// Sends datagrams to a student's port; received ones are handed to ClassLink::receive.
+class DatagramPort {
+  public:
+    virtual ~DatagramPort() = default;
+    virtual bool send(const std::string& address, std::string_view bytes) = 0;
+};
+
+enum class TransferState { None, Running, Done, Failed };
+
+struct Machine {
+    std::string address;
+    std::int64_t lastSeenMs = 0;  // clock of the last acknowledgement
+    // The exercise transfer to this machine.
+    TransferState transfer = TransferState::None;
+    std::string exercise;  // file name of the last transfer
+    std::size_t chunks = 0;
+    std::size_t chunksSent = 0;
+    std::string failure;  // why the last transfer failed
+    std::int64_t deadlineMs = 0;
+    // The exam started on this machine; minutes 0: none.
+    int examMinutes = 0;
+    std::int64_t examStartMs = 0;
+};
+
+class ClassLink {
+  public:
+    explicit ClassLink(DatagramPort& port) : port_(port) {}
+
+    // The beacon of a teacher at `from` to each target (broadcast or student addresses).
+    // False when one of them could not be sent.
+    bool beacon(const std::string& from, const std::vector<std::string>& targets);
+    void receive(const Datagram& d, std::int64_t nowMs);
+    // Ends transfers whose student stayed silent too long.
+    void tick(std::int64_t nowMs);
+
+    // Starts sending `file` to each address; a running transfer to it is aborted first.
+    void send(const std::vector<std::string>& addresses, const std::string& fileName,
+              std::string_view file, std::int64_t nowMs);
+    // Returns the addresses the exam start could not be sent to.
+    std::vector<std::string> startExam(const std::vector<std::string>& addresses, int minutes,
+                                       std::int64_t nowMs);
+
+    // In address order.
+    const std::vector<Machine>& machines() const { return machines_; }
+    const Machine* find(const std::string& address) const;
+    // Whole seconds of the exam left on a machine at `nowMs`; -1 when no exam runs.
+    static std::int64_t examSecondsLeft(const Machine& m, std::int64_t nowMs);
+
+    std::size_t chunkSize = 1024;
+    std::int64_t timeoutMs = 5000;
+    // Told whenever the table changed.
+    std::function<void()> changed;
+
+  private:
+    Machine& machine(const std::string& address);
+    void sendNext(Machine& m, std::int64_t nowMs);
+    void fail(Machine& m, const std::string& why, bool abort);
+    void notify();
+
+    DatagramPort& port_;
+    std::vector<Machine> machines_;
+    std::vector<std::string> chunks_;
+};
+
+}  // namespace parlek::teacher
