@@ -177,30 +177,6 @@ std::string statePath(const Options& o) {
            ".parlek-teacher";
 }
 
-TeacherState loadState(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parseState(text);
-}
-
-// Written beside the target and renamed over it: an interrupted run keeps the old file.
-bool saveState(const std::string& path, const TeacherState& state) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << formatState(state);
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
 std::int64_t epochSeconds() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }

@@ -123,6 +123,10 @@ struct TeacherState {
 std::string formatState(const TeacherState& state);
 // Reads what formatState wrote; lines it does not know are skipped.
 TeacherState parseState(std::string_view text);
+// The state file: a missing or unreadable file is the empty state.
+TeacherState loadState(const std::string& path);
+// Written beside the target and renamed over it: an interrupted run keeps the old file.
+bool saveState(const std::string& path, const TeacherState& state);
 
 // The `status` listing; `timeText` writes a time of the state file.
 std::string statusReport(const TeacherState& state,

@@ -31,26 +31,6 @@ bool haveDisplay() {
     return false;
 }
 
-TeacherState loadState(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parseState(text);
-}
-
-bool saveState(const std::string& path, const TeacherState& state) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << formatState(state);
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
-}
-
 }  // namespace
 
 int runWorkbench(int argc, char** argv, const std::string& statePath, const std::string& from,
