@@ -3,11 +3,13 @@
 //
 //   real_network_switch CONFIG
 //
-// CONFIG lines: "switch NAME", then for each of its ports
+// CONFIG lines: "switch NAME", optionally "vlans IDS" (the VLANs created there, digits;
+// without it every VLAN exists), then for each of its ports
 //   "port IFNAME access VLAN"        untagged; tagged frames are dropped
 //   "port IFNAME trunk ALLOWED"      ALLOWED "all", "-" (none) or single-digit VLAN ids;
 //                                    VLAN 1 goes untagged and always passes
-// One thread polls every port of every switch. MAC addresses are learned per switch
+// A switch forwards only the VLANs created on it, VLAN 1 always; a trunk allowing a VLAN
+// the switch never created does not carry it. One thread polls every port of every switch. MAC addresses are learned per switch
 // and VLAN; unknown and broadcast destinations are flooded to the VLAN's other ports.
 // "ready" is printed once every socket is open; SIGTERM or SIGKILL of the parent ends it.
 #include <arpa/inet.h>
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::ifstream config(argv[1]);
     std::vector<Port> ports;
+    // Per switch: the VLANs created there; empty: every VLAN.
+    std::vector<std::set<int>> created;
     int sw = -1;
     std::string line;
     while (std::getline(config, line)) {
@@ -115,6 +119,12 @@ int main(int argc, char** argv) {
         words >> kind >> name;
         if (kind == "switch") {
             ++sw;
+            created.emplace_back();
+            continue;
+        }
+        if (kind == "vlans" && sw >= 0) {
+            created.back().insert(1);
+            for (char c : name) created.back().insert(c - '0');
             continue;
         }
         if (kind != "port" || sw < 0) continue;
@@ -186,6 +196,8 @@ int main(int argc, char** argv) {
                 if (tag == 1 || !in.carries(tag)) continue;
                 vlan = tag;
             }
+            const auto& exists = created[static_cast<std::size_t>(in.sw)];
+            if (!exists.empty() && exists.count(vlan) == 0) continue;
             Mac src, dst;
             std::memcpy(dst.data(), eth.data(), 6);
             std::memcpy(src.data(), eth.data() + 6, 6);

@@ -563,6 +563,19 @@ Lab generateLab(std::uint64_t seed, bool withAcls) {
             domains[static_cast<std::size_t>(rng.below(static_cast<int>(domains.size())))];
         if (hostInDomain(b, d)) --hostsLeft;
     }
+    // A switch forwards only the VLANs created on it: every switch of a domain that a
+    // trunk crosses has all the domain's VLANs, as a student sets up a VLAN everywhere.
+    for (const Domain& d : domains) {
+        for (const auto& name : d.switches) {
+            Switch& s = lab.switches[name];
+            const bool trunk = std::any_of(s.ports.begin(), s.ports.end(),
+                                           [](const SwitchPort& p) { return p.trunk; });
+            if (!trunk) continue;
+            for (int v : d.vlans) {
+                if (v != 1) s.transitVlans.insert(v);
+            }
+        }
+    }
     staticRoutes(b);
     if (withAcls) packetFilters(b);
     return lab;

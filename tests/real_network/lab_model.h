@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,18 @@ struct Switch {
     bool layer3 = false;
     bool routing = false;
     std::map<int, std::string> vlanInterfaces;  // layer 3: VLAN -> address
+    std::set<int> transitVlans;                 // created with no access port of their own
+
+    // Every VLAN created on the switch, VLAN 1 included: a switch forwards no other.
+    std::set<int> createdVlans() const {
+        std::set<int> out = transitVlans;
+        out.insert(1);
+        for (const auto& p : ports) {
+            if (!p.trunk) out.insert(p.vlan);
+        }
+        for (const auto& [vlan, address] : vlanInterfaces) out.insert(vlan);
+        return out;
+    }
 };
 
 struct Host {

@@ -67,6 +67,9 @@ void switchCommands(std::ostream& out, const std::string& name, const Switch& s)
         if (!p.trunk && p.vlan != 1) members[p.vlan].push_back(i + 1);
     }
     for (const auto& [vlan, address] : s.vlanInterfaces) members[vlan];
+    for (int vlan : s.transitVlans) {
+        if (vlan != 1) members[vlan];
+    }
     bool trunks = false;
     for (const auto& p : s.ports) trunks = trunks || p.trunk;
     if (members.empty() && !trunks && !s.layer3) return;

@@ -309,7 +309,9 @@ bool LinuxLab::build(const Lab& lab) {
         }
     }
     for (const auto& [name, s] : lab.switches) {
-        switches << "switch " << name << '\n';
+        switches << "switch " << name << "\nvlans ";
+        for (int vlan : s.createdVlans()) switches << vlan;
+        switches << '\n';
         for (int i = 0; i < 8; ++i) {
             const SwitchPort& p = s.ports[static_cast<std::size_t>(i)];
             if (p.peer.empty()) continue;

@@ -1,7 +1,7 @@
 // Parlek's ping answers against real Linux networking.
 //
 //   real_network_test --cli PARLEK_CLI --switch REAL_NETWORK_SWITCH
-//                     [--labs N] [--first-seed S] [--seed S] [--jobs J] [--no-acl] [--real-strict]
+//                     [--labs N] [--first-seed S] [--seed S] [--jobs J] [--no-acl] [--real-report]
 //
 // Each lab is generated from a seed, built once as a parlek-cli script typed into the
 // consoles and once as Linux network namespaces, and every address is pinged from every
@@ -55,10 +55,9 @@ struct Options {
     int jobs = 4;  // labs at a time: mostly waiting for replies
     bool acls = true;
     bool explain = false;  // print every difference with the classroom search's own reason
-    // The packet engine and this harness still read a few lab features differently (a
-    // VLAN that a transit switch never created, among others): until they agree, the
-    // engine's agreement is reported, and fails the run only when asked.
-    bool realStrict = false;
+    // A ping the packet engine answers otherwise than Linux fails the run;
+    // --real-report only counts such pings, to survey a change of either side.
+    bool realStrict = true;
 };
 
 enum class Verdict { Agree, ReturnPath, TwoCables, SwitchAddress, Unexplained };
@@ -410,8 +409,8 @@ bool parseArgs(int argc, char** argv, Options& opt) {
             opt.explain = true;
         } else if (a == "--no-acl") {
             opt.acls = false;
-        } else if (a == "--real-strict") {
-            opt.realStrict = true;
+        } else if (a == "--real-report") {
+            opt.realStrict = false;
         } else {
             return false;
         }
@@ -425,7 +424,7 @@ int main(int argc, char** argv) {
     Options opt;
     if (!parseArgs(argc, argv, opt)) {
         std::cerr << "usage: real_network_test --cli PARLEK_CLI --switch SWITCH [--labs N] "
-                     "[--first-seed S] [--seed S] [--jobs J] [--no-acl] [--real-strict]\n";
+                     "[--first-seed S] [--seed S] [--jobs J] [--no-acl] [--real-report]\n";
         return 2;
     }
     opt.cli = fs::absolute(opt.cli).string();
