@@ -9,9 +9,10 @@
 //   "port IFNAME trunk ALLOWED"      ALLOWED "all", "-" (none) or single-digit VLAN ids;
 //                                    VLAN 1 goes untagged and always passes
 // A switch forwards only the VLANs created on it, VLAN 1 always; a trunk allowing a VLAN
-// the switch never created does not carry it. One thread polls every port of every switch. MAC addresses are learned per switch
-// and VLAN; unknown and broadcast destinations are flooded to the VLAN's other ports.
-// "ready" is printed once every socket is open; SIGTERM or SIGKILL of the parent ends it.
+// the switch never created does not carry it. One thread polls every port of every switch. MAC
+// addresses are learned per switch and VLAN; unknown and broadcast destinations are flooded to the
+// VLAN's other ports. "ready" is printed once every socket is open; SIGTERM or SIGKILL of the
+// parent ends it.
 #include <arpa/inet.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>

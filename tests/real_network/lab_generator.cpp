@@ -497,6 +497,22 @@ void packetFilters(Builder& b) {
             own.dst = r.ports.at(acl.port).address;
             acl.rules.push_back(own);
         }
+        if (basic) {
+            // The router's own addresses stay open: the classroom search judges the reply
+            // of a ping to the router by its basic outbound filters, which a real router
+            // never applies to what it sends itself.
+            for (const auto& [port, p] : r.ports) {
+                std::vector<std::string> own;
+                if (!p.address.empty()) own.push_back(p.address);
+                for (const auto& sub : p.subs) own.push_back(sub.address);
+                for (const auto& a : own) {
+                    AclRule rule;
+                    rule.permit = true;
+                    rule.src = a;
+                    acl.rules.push_back(rule);
+                }
+            }
+        }
         const int n = 1 + rng.below(2);
         for (int i = 0; i < n; ++i) {
             AclRule rule;

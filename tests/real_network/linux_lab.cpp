@@ -83,9 +83,11 @@ std::string iptablesTerm(const std::string& term, bool isNet) {
     return isNet ? term + "/24" : term + "/32";
 }
 
-// The filters of one router as an iptables-restore file. A binding filters every packet
-// crossing its interface in its direction, the router's own traffic included; unmatched
-// packets take the router's default action.
+// The filters of one router as an iptables-restore file. An inbound binding filters every
+// packet entering its interface, for the router itself too; an outbound one only what the
+// router forwards out of it, as on a Quidway router: what the router sends itself, its
+// ping replies included, is never filtered on the way out. Unmatched packets take the
+// router's default action.
 std::string iptablesRules(const Router& r) {
     std::ostringstream out;
     out << "*filter\n:INPUT ACCEPT [0:0]\n:FORWARD ACCEPT [0:0]\n:OUTPUT ACCEPT [0:0]\n";
@@ -109,7 +111,6 @@ std::string iptablesRules(const Router& r) {
             out << "-A FORWARD -i " << acl.port << " -j " << chain << '\n';
         } else {
             out << "-A FORWARD -o " << acl.port << " -j " << chain << '\n';
-            out << "-A OUTPUT -o " << acl.port << " -j " << chain << '\n';
         }
     }
     out << "COMMIT\n";
