@@ -33,9 +33,16 @@ mkdir -p "$work/run"
 cp "$lab" "$work/张三.txt"
 PARLEK_DUMP="$work/dump.txt" "$parlek" --dir "$work/run" "$work/张三.txt" >"$work/parlek.log" 2>&1 &
 pid=$!
-# The canvas of the solution: its first router (item ROA) shown where the lab puts it.
-loaded=""
+# The lab's configuration in the store once the program runs (and has its dump signal
+# handler), then the canvas of the solution: router ROA shown where the lab puts it.
 for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || fail "parlek ended early"
+    grep -q "^rip=yes" "$work/run/sim.ini" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q "^rip=yes" "$work/run/sim.ini" || fail "sim.ini never held the lab's configuration"
+loaded=""
+for _ in $(seq 1 50); do
     kill -USR1 "$pid" 2>/dev/null || fail "parlek ended early"
     sleep 0.1
     if grep -q "^item ROA 20 250 [0-9]* [0-9]* 1$" "$work/dump.txt" 2>/dev/null; then
@@ -44,6 +51,5 @@ for _ in $(seq 1 100); do
     fi
 done
 [[ -n $loaded ]] || fail "the canvas never showed the lab's router ROA at 20,250"
-grep -q "^rip=yes" "$work/run/sim.ini" || fail "sim.ini does not hold the lab's configuration"
 cmp -s "$lab" "$work/张三.txt" || fail "the opened file was changed"
 echo "ok: the lab named on the command line is open, the file untouched"
