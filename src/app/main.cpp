@@ -1,6 +1,7 @@
 // parlek: the desktop program.
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,15 +35,25 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    std::string dir;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "--dir") dir = argv[i + 1];
-    }
     if (!haveDisplay()) {
         std::fprintf(stderr, "parlek: no display to show the window on (DISPLAY is not set)\n");
         return 1;
     }
+    // Qt takes its own options out of argv here; what is left is ours.
     QApplication app(argc, argv);
+    std::string dir;
+    std::string labFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--dir" && i + 1 < argc) {
+            dir = argv[++i];
+        } else if (labFile.empty() && !arg.empty() && arg.front() != '-') {
+            labFile = arg;
+        } else {
+            std::fprintf(stderr, "usage: parlek [--dir DIR] [LAB]\n");
+            return 2;
+        }
+    }
     // The desktop entry's name and icon, so the window joins its launcher.
     QApplication::setDesktopFileName(QStringLiteral("parlek"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("parlek")));
@@ -62,5 +73,12 @@ int main(int argc, char** argv) {
     parlek::installDebugDump(lab, main);
     main.refresh();
     main.show();
+    if (!labFile.empty()) {
+        // Once the window is up, so that a message about the file has it as its parent.
+        QTimer::singleShot(0, &main, [&lab, &main, labFile] {
+            parlek::openLabAtStart(lab, labFile);
+            main.refresh();
+        });
+    }
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include "switch/session.h"
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
+#include "workspace/lab_files.h"
 #include "workspace/overlays.h"
 
 namespace parlek {
@@ -30,6 +31,10 @@ void startRun(Lab& lab) {
     lab.resetTranscripts();
     installSwitchSession(lab);
     lab.shell().startTimer(TimerId::Clock, 1000);
+}
+
+bool openLabAtStart(Lab& lab, const std::string& file) {
+    return loadLabFile(lab, file);
 }
 
 void orderlyExit(Lab& lab) {

@@ -17,6 +17,11 @@ std::string mainCaption();
 // console transcripts reset.
 void startRun(Lab& lab);
 
+// A lab named on the command line, loaded once the run has started as "装入文件" loads
+// a chosen file: the same steps and the same message when it cannot be read or is no
+// lab (the run then goes on with its fresh store). The file itself is only read.
+bool openLabAtStart(Lab& lab, const std::string& file);
+
 // The orderly end of a run: the layout written into the store, the store kept as the
 // undo snapshot simb.ini, sim.ini deleted.
 void orderlyExit(Lab& lab);

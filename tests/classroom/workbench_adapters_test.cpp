@@ -68,6 +68,21 @@ TEST(WorkbenchAdapters, ANonLabIsNotGraded) {
     const Grade g = grader.grade(dir.file("junk.txt"));
     EXPECT_FALSE(g.graded);
     EXPECT_FALSE(g.reason.empty());
+    EXPECT_TRUE(g.rules.empty()) << "an ungraded lab counts in no rule's tally";
+}
+
+TEST(WorkbenchAdapters, PresetsReadInChineseAndPassTheirKeys) {
+    ClassroomGrader grader;
+    ClassroomCsvExporter exporter(grader);
+    const struct {
+        const char* key;
+        const char* label;
+    } cases[] = {{"full", "完整 (full)"}, {"moodle", "Moodle 成绩导入"}};
+    ASSERT_EQ(exporter.presets().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(exporter.presets()[i], cases[i].key);
+        EXPECT_EQ(exporter.presetLabel(cases[i].key), cases[i].label);
+    }
 }
 
 }  // namespace

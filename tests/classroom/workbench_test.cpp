@@ -13,10 +13,15 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
+#include "classroom/folder_grading.h"
+#include "classroom/grade_csv.h"
 #include "classroom/protocol.h"
+#include "classroom/self_test.h"
 #include "classroom/summaries.h"
 #include "classroom/teacher_link.h"
+#include "teacher/workbench/classroom_adapters.h"
 #include "teacher/workbench/workbench_window.h"
 #include "test_support.h"
 
@@ -347,7 +352,10 @@ TEST(Workbench, ResultsShowTheSummaryPrintAndExport) {
 TEST(Workbench, OpeningALabStartsTheStudentProgramOnACopy) {
     test::TempDir dir;
     const std::string script = dir.file("parlek");
-    test::writeFile(script, "#!/bin/sh\necho \"$1 $2\" > '" + dir.file("args") + "'\n");
+    // The stand-in writes its arguments one a line, the file whole once it is there.
+    test::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir.file("args.new") +
+                                "' && mv '" + dir.file("args.new") + "' '" + dir.file("args") +
+                                "'\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     SimulatedSubnet net;
     StoredScoreGrader grader;
@@ -359,11 +367,16 @@ TEST(Workbench, OpeningALabStartsTheStudentProgramOnACopy) {
                            net, grader, exporter);
     window.openInStudentProgram(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(dir.file("args")); }, 5000));
-    std::string args = test::readFile(dir.file("args"));
-    ASSERT_EQ(args.substr(0, 6), "--dir ");
-    const std::filesystem::path copy = args.substr(6, args.size() - 7);
-    EXPECT_EQ(test::readFile((copy / "simb.ini").string()), original);
-    EXPECT_EQ(test::readFile((copy / "张三.txt").string()), original);
+    // parlek --dir DIR DIR/张三.txt: the copy is the lab it opens at start.
+    std::vector<std::string> args;
+    std::istringstream lines(test::readFile(dir.file("args")));
+    for (std::string line; std::getline(lines, line);) args.push_back(line);
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0], "--dir");
+    const std::filesystem::path copy = args[1];
+    EXPECT_EQ(std::filesystem::path(args[2]), copy / "张三.txt");
+    EXPECT_EQ(test::readFile(args[2]), original);
+    EXPECT_EQ(test::readFile(share.file("张三.txt")), original);
     EXPECT_NE(copy.parent_path(), share.path());
     std::error_code ec;
     std::filesystem::remove_all(copy, ec);
@@ -401,6 +414,51 @@ TEST(Workbench, AnExerciseWrittenFromASolutionBecomesTheOneToSend) {
     EXPECT_TRUE(window.writeExercise("good.txt", out));
     EXPECT_EQ(exercise->text(), out);
     EXPECT_EQ(test::readFile(dir.file("sim.txt")), "exercise of good.txt");
+}
+
+TEST(Workbench, TheClassroomGraderFillsTheRulesTableAndThePresetsReadInChinese) {
+    const std::string rip = std::string(PARLEK_REFERENCE_DIR) + "/rip/";
+    SimulatedSubnet net;
+    ClassroomGrader grader;
+    ClassroomCsvExporter exporter(grader);
+    ClassroomExerciseWriter writer;
+    test::TempDir share, out;
+    WorkbenchWindow window({kTeacherAddress, {kBroadcast}, 60000, share.path().string(), ""}, net,
+                           grader, exporter, &writer);
+    const std::string exercise = out.file("sim.txt");
+    ASSERT_TRUE(window.writeExercise(QString::fromStdString(rip + "solution.lab"),
+                                     QString::fromStdString(exercise)));
+    std::filesystem::copy_file(rip + "solution.lab", share.file("张三.txt"));
+    std::filesystem::copy_file(rip + "start.lab", share.file("李四.txt"));
+    test::writeFile(share.file("王五.txt"), std::string("\x00\x01", 2));
+    window.rescanSubmissions();
+
+    const auto lines = exerciseText(test::readFile(exercise));
+    ASSERT_TRUE(lines.has_value());
+    const FolderGrade expected =
+        gradeFiles({share.file("张三.txt"), share.file("李四.txt")}, *lines, 1);
+    QTableWidget* rules = window.findChild<QTableWidget*>("rules");
+    ASSERT_EQ(rules->rowCount(), static_cast<int>(expected.rules.size()));
+    std::size_t failures = 0;
+    for (const RuleTally& t : expected.rules) {
+        const int r = rowOf(rules, QString::fromStdString(t.rule));
+        ASSERT_GE(r, 0) << t.rule;
+        EXPECT_EQ(textAt(rules, r, 1), QString::number(t.failed)) << t.rule;
+        EXPECT_EQ(textAt(rules, r, 2), QStringLiteral("2")) << "the unreadable lab is not counted";
+        failures += t.failed;
+    }
+    EXPECT_EQ(failures, expected.students[1].lost.size());
+    EXPECT_GT(failures, 0u);
+
+    // The picker reads in Chinese and hands the exporter the preset's key.
+    QComboBox* preset = window.findChild<QComboBox*>("csvPreset");
+    ASSERT_EQ(preset->count(), 2);
+    EXPECT_EQ(preset->itemText(0), QStringLiteral("完整 (full)"));
+    EXPECT_EQ(preset->itemText(1), QStringLiteral("Moodle 成绩导入"));
+    preset->setCurrentIndex(1);
+    ASSERT_TRUE(window.exportCsv(QString::fromStdString(out.file("moodle.csv"))));
+    EXPECT_EQ(test::readFile(out.file("moodle.csv")),
+              gradesCsv(expected.students, CsvPreset::Moodle));
 }
 
 TEST(Workbench, AnEmptyFolderSaysSoInsteadOfASummary) {

@@ -474,5 +474,55 @@ TEST(LabFiles, EachCommandLeavesItsStatusNote) {
     EXPECT_EQ(t.lab.statusNote, "已取回上次操作");
 }
 
+TEST(LabFiles, ALabNamedAtStartLoadsAsTheOpenCommandLoadsIt) {
+    TempDir files;
+    {
+        Fixture author;
+        author.lab.workstation = "WS-AWAY";
+        startRun(author.lab);
+        addRouter(author.lab);
+        author.drag("ROA", 30, 20);
+        author.f.set({{"PCA", "PCA ip", "10.0.0.2 255.0.0.0"}});
+        author.shell.fileAnswer = files.file("away.lab");
+        N4Click(author.lab);
+    }
+    writeFile(files.file("binary.lab"), std::string("\x7f"
+                                                    "ELF\0\1\2\3",
+                                                    8));
+    const struct {
+        const char* file;
+        bool loads;
+        std::string message;  // the only message shown
+    } cases[] = {
+        {"away.lab", true, std::string(kForeignLab)},
+        {"absent.lab", false, std::string(kLoadFailed) + files.file("absent.lab")},
+        {"binary.lab", false, std::string(kLoadNotALab) + files.file("binary.lab")},
+    };
+    for (const auto& c : cases) {
+        const std::string path = files.file(c.file);
+        Fixture started;
+        startRun(started.lab);
+        const std::string fresh = readFile(started.file("sim.ini"));
+        EXPECT_EQ(openLabAtStart(started.lab, path), c.loads) << c.file;
+        EXPECT_EQ(started.shell.messages, std::vector<std::string>{c.message}) << c.file;
+        Fixture opened;
+        startRun(opened.lab);
+        opened.shell.fileAnswer = path;
+        N3Click(opened.lab);
+        EXPECT_EQ(opened.shell.messages, started.shell.messages) << c.file;
+        EXPECT_EQ(readFile(started.file("sim.ini")), readFile(opened.file("sim.ini"))) << c.file;
+        EXPECT_EQ(started.lab.statusNote, opened.lab.statusNote) << c.file;
+        EXPECT_EQ(started.at("ROA").left, opened.at("ROA").left) << c.file;
+        EXPECT_EQ(started.lab.submissionAllowed, !c.loads) << c.file;
+        if (c.loads) {
+            EXPECT_TRUE(started.at("ROA").visible);
+            EXPECT_EQ(started.store.read("PCA", "PCA ip"), "10.0.0.2 255.0.0.0");
+        } else {
+            EXPECT_EQ(readFile(started.file("sim.ini")), fresh) << c.file;
+        }
+    }
+    EXPECT_NE(readFile(files.file("away.lab")).find("WS-AWAY"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace parlek

@@ -50,6 +50,8 @@ class CsvExporter {
     // The layouts offered to the teacher (e.g. one a gradebook imports); the first is the
     // default.
     virtual std::vector<std::string> presets() const { return {"name,score"}; }
+    // What the teacher reads for a preset in the picker; the key is what is passed on.
+    virtual std::string presetLabel(const std::string& preset) const { return preset; }
     virtual bool exportCsv(const std::string& path, const std::string& preset,
                            const std::vector<ExportRow>& rows, std::string& error) = 0;
 };

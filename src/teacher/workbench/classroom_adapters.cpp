@@ -34,7 +34,10 @@ Grade ClassroomGrader::grade(const std::string& labPath) {
     g.graded = s.ok;
     g.score = static_cast<int>(s.score);
     g.reason = s.ok ? feedbackText(s) : s.message;
-    for (const RuleTally& r : folder.rules) g.rules.push_back({r.rule, r.failed == 0});
+    // A lab that could not be graded fails no rule: the rules table counts graded labs only.
+    if (s.ok) {
+        for (const RuleTally& r : folder.rules) g.rules.push_back({r.rule, r.failed == 0});
+    }
     graded_[s.name] = s;
     return g;
 }
@@ -42,6 +45,12 @@ Grade ClassroomGrader::grade(const std::string& labPath) {
 const StudentGrade* ClassroomGrader::graded(const std::string& name) const {
     const auto it = graded_.find(name);
     return it == graded_.end() ? nullptr : &it->second;
+}
+
+std::string ClassroomCsvExporter::presetLabel(const std::string& preset) const {
+    if (preset == "full") return "完整 (full)";
+    if (preset == "moodle") return "Moodle 成绩导入";
+    return preset;
 }
 
 bool ClassroomCsvExporter::exportCsv(const std::string& path, const std::string& preset,

@@ -33,6 +33,7 @@ class ClassroomCsvExporter : public CsvExporter {
   public:
     explicit ClassroomCsvExporter(const ClassroomGrader& grader) : grader_(grader) {}
     std::vector<std::string> presets() const override { return {"full", "moodle"}; }
+    std::string presetLabel(const std::string& preset) const override;
     bool exportCsv(const std::string& path, const std::string& preset,
                    const std::vector<ExportRow>& rows, std::string& error) override;
 

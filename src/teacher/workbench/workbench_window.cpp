@@ -490,22 +490,21 @@ void WorkbenchWindow::openInStudentProgram(int row) {
     const int index = item->data(Qt::UserRole).toInt();
     if (index < 0 || index >= static_cast<int>(submissions_.size())) return;
     const Submission& s = submissions_[static_cast<std::size_t>(index)];
-    // A copy in a program directory of its own: the student program starts afresh there,
-    // and "上次操作" loads the copy as the last run's snapshot. The original stays as it was.
+    // A copy in a program directory of its own, opened by the student program as it
+    // starts: the original stays as it was whatever the teacher does in there.
     QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("parlek-open-XXXXXX")));
     dir.setAutoRemove(false);
-    if (!dir.isValid() || !QFile::copy(q(s.path), dir.filePath(QStringLiteral("simb.ini"))) ||
-        !QFile::copy(q(s.path), dir.filePath(q(s.name) + QStringLiteral(".txt")))) {
+    const QString copy = dir.filePath(q(s.name) + QStringLiteral(".txt"));
+    if (!dir.isValid() || !QFile::copy(q(s.path), copy)) {
         say(QStringLiteral("无法复制作业: ") + q(s.path));
         return;
     }
     if (!QProcess::startDetached(q(settings_.studentProgram),
-                                 {QStringLiteral("--dir"), dir.path()})) {
+                                 {QStringLiteral("--dir"), dir.path(), copy})) {
         say(QStringLiteral("无法启动学生程序: ") + q(settings_.studentProgram));
         return;
     }
-    say(QStringLiteral("已在学生程序中打开 %1 的副本 (%2): 点 \"上次操作\" 装入")
-            .arg(q(s.name), dir.path()));
+    say(QStringLiteral("已在学生程序中打开 %1 的副本: %2").arg(q(s.name), copy));
 }
 
 // ---- results ---------------------------------------------------------------------
@@ -551,7 +550,10 @@ QWidget* WorkbenchWindow::buildResultsTab() {
     });
     row->addWidget(pdf);
     csvPreset_ = new QComboBox(page);
-    for (const std::string& p : exporter_.presets()) csvPreset_->addItem(q(p));
+    csvPreset_->setObjectName(QStringLiteral("csvPreset"));
+    for (const std::string& p : exporter_.presets()) {
+        csvPreset_->addItem(q(exporter_.presetLabel(p)), q(p));
+    }
     csvPreset_->setVisible(csvPreset_->count() > 1);
     row->addWidget(csvPreset_);
     auto* csv = new QPushButton(QStringLiteral("导出 CSV…"), page);
@@ -615,8 +617,8 @@ bool WorkbenchWindow::exportCsv(const QString& path) {
         rows.push_back({s.name, s.address, s.workstation, s.grade.graded, s.grade.score});
     }
     std::string error;
-    const bool ok = exporter_.exportCsv(path.toStdString(), csvPreset_->currentText().toStdString(),
-                                        rows, error);
+    const bool ok = exporter_.exportCsv(
+        path.toStdString(), csvPreset_->currentData().toString().toStdString(), rows, error);
     say(ok ? QStringLiteral("已导出 ") + path : q(error));
     return ok;
 }
