@@ -68,6 +68,17 @@ std::string dropSentence(const real::Event& e, const real::Result& r, const std:
         return "真实网络中 " + why.substr(0, at) + " 不允许通过中继端口 " + trunk + "，" + leg +
                "被丢弃";
     }
+    if (startsWith(why, "no ARP answer for ")) {
+        return "真实网络中 " + e.device + " 问 " + why.substr(18) + " 的 ARP 没有应答，" + leg +
+               "发不出去";
+    }
+    if (startsWith(why, "the ARP question for ")) {
+        const std::size_t colon = why.find(" is lost: ");
+        if (colon != std::string::npos) {
+            return "真实网络中 " + e.device + " 问 " + why.substr(21, colon - 21) +
+                   " 的 ARP 在途中丢失，" + leg + "发不出去（" + why.substr(colon + 10) + "）";
+        }
+    }
     return "真实网络中" + leg + "在 " + e.device + " 被丢弃：" + why;
 }
 

@@ -61,14 +61,24 @@ TEST_P(RealDifference, OneSentenceFromTheEngineEvents) {
 INSTANTIATE_TEST_SUITE_P(Labs, RealDifference, ::testing::ValuesIn(kDisagreements),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(RealDifferenceSentence, VlanNotAllowedOnATrunk) {
-    LabFixture f;
-    build(f, kTwoSwitches + kF8Trunks + trunk("SWAf8", "3"));
-    const real::Result r = real::ping(f.store(), "PCA", "10.0.0.3");
-    ASSERT_FALSE(r.reachable);
-    EXPECT_EQ(realDifference(true, r, "10.0.0.3"),
-              "真实网络中 VLAN 2 不允许通过中继端口 SWAf8，请求被丢弃");
-    EXPECT_EQ(realDifference(false, r, "10.0.0.3"), "");
+// Sentences for drops the classroom may also see, asked of the engine's result directly.
+TEST(RealDifferenceSentence, DropsInOtherPlaces) {
+    const struct {
+        Topology lab;
+        const char* sentence;
+    } cases[] = {
+        {kTwoSwitches + kF8Trunks + trunk("SWAf8", "3"),
+         "真实网络中 VLAN 2 不允许通过中继端口 SWAf8，请求被丢弃"},
+        {kTwoSwitches, "真实网络中 PCA 问 10.0.0.3 的 ARP 没有应答，请求发不出去"},
+    };
+    for (const auto& c : cases) {
+        LabFixture f;
+        build(f, c.lab);
+        const real::Result r = real::ping(f.store(), "PCA", "10.0.0.3");
+        ASSERT_FALSE(r.reachable) << c.sentence;
+        EXPECT_EQ(realDifference(true, r, "10.0.0.3"), c.sentence);
+        EXPECT_EQ(realDifference(false, r, "10.0.0.3"), "");
+    }
 }
 
 // The self-test marks the ping rules a real network answers otherwise, score unchanged.
