@@ -10,6 +10,7 @@
 #include "model/file_ops.h"
 #include "model/naming.h"
 #include "model/text.h"
+#include "workspace/real_diagnosis.h"
 
 namespace parlek {
 
@@ -88,8 +89,16 @@ RuleResult pingRule(Lab& lab, std::string_view rule) {
     if (address.empty()) return {false, "目标 " + std::string(dst) + " 没有地址"};
     const bool reached = reaches(lab, address);
     const bool negated = rule.front() == '!';
-    if (reached != negated) return {true, {}};
-    return {false, lab.search.reason};
+    RuleResult result;
+    result.kept = reached != negated;
+    if (!result.kept) result.reason = lab.search.reason;
+    // The classroom answered: a real network's differing answer is marked beside it.
+    if (!realReachability(lab.settings)) {
+        const real::Result r = real::ping(lab.store(), lab.current(lab.activeKind), address);
+        const std::string why = realDifference(reached, r, address);
+        if (!why.empty()) result.reason += (result.reason.empty() ? "｜" : " ｜") + why;
+    }
+    return result;
 }
 
 }  // namespace

@@ -319,6 +319,27 @@ void paintCanvas(QPainter& p, const Canvas& canvas, const PortLookOf& portLookOf
             p.drawRoundedRect(rectOf(*it).adjusted(-3, -3, 3, 3), 4, 4);
         }
     }
+    // A replay's current hop: its device and cable in blue, the packet a dot on the cable.
+    if (canvas.hop) {
+        const QColor blue(0, 90, 255);
+        if (const auto& c = canvas.hop->cable) {
+            p.setPen(QPen(blue, 4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(c->x1, c->y1, c->x2, c->y2);
+        }
+        const Item* it = canvas.item(canvas.hop->device);
+        if (it != nullptr && it->visible && it->width > 0) {
+            p.setPen(QPen(blue, 3));
+            p.drawRoundedRect(rectOf(*it).adjusted(-6, -6, 6, 6), 5, 5);
+        }
+        if (const auto& c = canvas.hop->cable) {
+            const double t = canvas.hop->along;
+            const QPointF at(c->x1 + t * (c->x2 - c->x1), c->y1 + t * (c->y2 - c->y1));
+            p.setPen(QPen(Qt::white, 1.5));
+            p.setBrush(blue);
+            p.drawEllipse(at, 6, 6);
+            p.setBrush(Qt::NoBrush);
+        }
+    }
     for (const Item& it : canvas.items) {
         if (!it.visible || (it.kind != ItemKind::Label && it.kind != ItemKind::Banner)) continue;
         QFont f = labelFont();

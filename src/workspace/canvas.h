@@ -94,6 +94,14 @@ struct Canvas {
     // its window closes.
     std::vector<std::string> highlightItems;
     std::vector<Segment> highlightLines;
+    // The hop a replay of the packet engine's events stands at: its device and the cable
+    // it leaves by, with the packet drawn `along` that cable (0 at the device's end).
+    struct Hop {
+        std::string device;
+        std::optional<Segment> cable;
+        double along = 0.5;
+    };
+    std::optional<Hop> hop;
 
     // TForm2, the configuration summary window.
     std::string summaryText;

@@ -7,6 +7,7 @@
 #include "model/naming.h"
 #include "model/text.h"
 #include "workspace/canvas.h"
+#include "workspace/real_diagnosis.h"
 #include "workspace/workspace_state.h"
 
 namespace parlek {
@@ -95,6 +96,11 @@ Diagnosis diagnose(WorkspaceContext& lab, const std::string& device, const std::
     lab.activeKind = savedKind;
     d.reason = lab.search.reason;
     d.path = lab.search.path;
+    real::Result r = real::ping(lab.store(), device, d.address);
+    d.realReachable = r.reachable;
+    d.difference = realDifference(d.reachable, r, d.address);
+    d.realWhyNot = std::move(r.whyNot);
+    d.events = std::move(r.events);
 
     Canvas& canvas = lab.canvas;
     addItem(canvas.highlightItems, device);
@@ -114,6 +120,7 @@ Diagnosis diagnose(WorkspaceContext& lab, const std::string& device, const std::
 void clearDiagnosis(WorkspaceContext& lab) {
     lab.canvas.highlightItems.clear();
     lab.canvas.highlightLines.clear();
+    lab.canvas.hop.reset();
 }
 
 std::string diagnosisText(const Diagnosis& d) {
@@ -121,6 +128,10 @@ std::string diagnosisText(const Diagnosis& d) {
     if (!d.address.empty() && d.address != d.target) text += "（" + d.address + "）";
     text += d.reachable ? "：可达" : "：不可达";
     text += "\n原因：" + d.reason;
+    if (!d.address.empty()) {
+        text += d.realReachable ? "\n真实网络：可达" : "\n真实网络：不可达";
+        if (!d.difference.empty()) text += "\n" + d.difference;
+    }
     if (!d.path.empty()) {
         text += "\n路径：";
         for (std::size_t i = 0; i < d.path.size(); ++i) text += (i ? " → " : "") + d.path[i];

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/real/packet_engine.h"
+
 namespace parlek {
 
 class WorkspaceContext;
@@ -16,6 +18,11 @@ struct Diagnosis {
     bool reachable = false;
     std::string reason;
     std::vector<std::string> path;
+    // The packet engine's answer over the same lab, its events, and why it differs.
+    bool realReachable = false;
+    std::vector<real::Event> events;
+    std::string realWhyNot;
+    std::string difference;
 };
 
 // The address a target stands for: an address as typed, the address of a port
