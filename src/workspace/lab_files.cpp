@@ -62,15 +62,29 @@ bool labSection(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// Whether a store text has a section a lab has, by the store's own header rule; no store
+// is built, as the load reads the text again anyway.
+bool holdsLabSection(std::string_view text) {
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() != '[') continue;
+        const auto end = line.find_last_not_of(" \t");
+        if (line[end] == ']' && end > 1 && labSection(line.substr(1, end - 1))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<std::string> labFileText(std::string_view bytes) {
     auto text = decodeText(bytes);
-    if (!text) return std::nullopt;
-    Store parsed;
-    parsed.parse(*text);
-    for (const std::string& section : parsed.sections()) {
-        if (labSection(section)) return text;
-    }
-    return std::nullopt;
+    if (!text || !holdsLabSection(*text)) return std::nullopt;
+    return text;
 }
 
 const std::string& thisWorkstation(WorkspaceContext& lab) {
