@@ -17,6 +17,9 @@ cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
 
+# The WebAssembly edition: the same golden transcripts through its parlek-cli under Node.
+bash "$root/scripts/web.sh" "$root/build-wasm"
+
 # The fuzz targets (clang, libFuzzer): each runs briefly from its seed corpus alone;
 # a crash or a broken invariant fails the run.
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPARLEK_FUZZ=ON \

@@ -1,5 +1,5 @@
 # Runs one golden script through parlek-cli --echo and compares its output.
-#   cmake -DCLI=... -DSCRIPT=x.txt -DEXPECTED=x.out [-DFILES=dir -DWORK=dir] -P run_script.cmake
+#   cmake -DCLI=... [-DRUNNER=node] -DSCRIPT=x.txt -DEXPECTED=x.out [-DFILES=dir -DWORK=dir] -P run_script.cmake
 # A script may begin with "# exit: N" to expect exit status N; its standard error is
 # then compared with x.err when that file exists.
 # With PARLEK_BLESS=1 in the environment, x.out (and an existing x.err) are rewritten
@@ -10,6 +10,10 @@ if(script_text MATCHES "^# exit: ([0-9]+)")
     set(expected_rc "${CMAKE_MATCH_1}")
 endif()
 set(bless "$ENV{PARLEK_BLESS}")
+# Transcripts are blessed from the native program only.
+if(RUNNER)
+    set(bless "")
+endif()
 # A script with the line "# with tests/files" runs in a fresh program directory WORK
 # holding a copy of FILES, named "." so that messages naming its files read the same
 # on every machine.
@@ -17,10 +21,10 @@ if(script_text MATCHES "(^|\n)# with tests/files\n")
     file(REMOVE_RECURSE "${WORK}")
     file(MAKE_DIRECTORY "${WORK}")
     file(COPY "${FILES}/" DESTINATION "${WORK}")
-    execute_process(COMMAND "${CLI}" --dir . run --echo "${SCRIPT}" WORKING_DIRECTORY "${WORK}"
+    execute_process(COMMAND ${RUNNER} "${CLI}" --dir . run --echo "${SCRIPT}" WORKING_DIRECTORY "${WORK}"
                     OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc)
 else()
-    execute_process(COMMAND "${CLI}" run --echo "${SCRIPT}"
+    execute_process(COMMAND ${RUNNER} "${CLI}" run --echo "${SCRIPT}"
                     OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc)
 endif()
 if(NOT rc EQUAL expected_rc)

@@ -1,9 +1,11 @@
 #include "classroom/submission.h"
 
+#ifndef __EMSCRIPTEN__
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#endif
 
 #include <cstring>
 
@@ -71,6 +73,10 @@ std::string safeFileName(std::string_view typed) {
 
 std::string workstationIPv4() {
     std::string found = "127.0.0.1";
+#ifdef __EMSCRIPTEN__
+    // A page has no interfaces to ask; the link sets Classroom::workstationAddress.
+    return found;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return found;
     for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
@@ -86,6 +92,7 @@ std::string workstationIPv4() {
     }
     freeifaddrs(list);
     return found;
+#endif
 }
 
 void N14Click(Lab& lab) {

@@ -1,6 +1,7 @@
 #include "model/text.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace parlek {
 
@@ -48,12 +49,12 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 std::size_t hashNoCase(std::string_view s) {
     // FNV-1a over folded bytes: names are short, so this beats building a folded copy.
-    std::size_t h = 1469598103934665603ull;
+    std::uint64_t h = 1469598103934665603ull;
     for (char c : s) {
         h ^= lower(static_cast<unsigned char>(c));
         h *= 1099511628211ull;
     }
-    return h;
+    return static_cast<std::size_t>(h);
 }
 
 bool parseInt(std::string_view s, long long& out) {

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the WebAssembly edition with Debian's emscripten into build-wasm (or $1) and runs
+# its tests: the golden transcripts through parlek-cli under Node.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build-wasm}"
+# Debian's emscripten runs its JavaScript tools with Node, which finds Debian's own
+# node modules (acorn) only through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARLEK_GUI=OFF \
+    -DPARLEK_WERROR=ON
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
