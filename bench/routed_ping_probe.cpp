@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         bool all = true;
         for (long i = 0; i < pings; ++i) all = pcping(lab, "20.0.0.2") && all;
-        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::nano> took =
+            std::chrono::steady_clock::now() - start;
         if (!all) return 1;
         perPing.push_back(took.count() / static_cast<double>(pings));
     }
