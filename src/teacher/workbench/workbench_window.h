@@ -26,6 +26,8 @@ class QTimer;
 
 namespace parlek::teacher {
 
+class ExercisesView;
+
 struct WorkbenchSettings {
     std::string from;                   // the teacher's address, announced by the beacon
     std::vector<std::string> beaconTo;  // broadcast or student addresses
@@ -88,6 +90,7 @@ class WorkbenchWindow : public QMainWindow {
     QString summaryTitle_;
 
     QTabWidget* tabs_ = nullptr;
+    ExercisesView* exercises_ = nullptr;
     QTableWidget* machines_ = nullptr;
     QLineEdit* exercise_ = nullptr;
     QSpinBox* minutes_ = nullptr;
