@@ -110,7 +110,7 @@ ExercisesView::ExercisesView(QWidget* parent) : QWidget(parent) {
     layout->addLayout(labs);
 
     auto* introRow = new QHBoxLayout;
-    auto* introLabel = new QLabel(QStringLiteral("说明:"), this);
+    auto* introLabel = new QLabel(QStringLiteral("练习说明:"), this);
     introLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     introRow->addWidget(introLabel);
     intro_ = new QPlainTextEdit(this);
@@ -129,12 +129,14 @@ ExercisesView::ExercisesView(QWidget* parent) : QWidget(parent) {
     table_->setObjectName(QStringLiteral("exerciseRules"));
     table_->setHorizontalHeaderLabels({QStringLiteral("规则"), QStringLiteral("分值"),
                                        QStringLiteral("起始实验"), QStringLiteral("实际网络"),
-                                       QStringLiteral("说明")});
+                                       QStringLiteral("备注")});
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     table_->verticalHeader()->setVisible(false);
+    // Dozens of rules: one text line per row.
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->setWordWrap(false);
     table_->setItemDelegateForColumn(kWeight, new WeightDelegate(table_));
     QHeaderView* header = table_->horizontalHeader();
@@ -254,7 +256,7 @@ void ExercisesView::fillRow(int row) {
     rule->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
                    (heading ? Qt::ItemIsEditable : Qt::NoItemFlags));
     rule->setCheckState(r.ticked ? Qt::Checked : Qt::Unchecked);
-    rule->setToolTip(heading ? QStringLiteral("标题行：双击改文字") : QString());
+    rule->setToolTip(heading ? QStringLiteral("标题行：双击改文字") : q(r.text));
     QFont font = table_->font();
     font.setBold(heading);
     QTableWidgetItem* weight = itemAt(table_, row, kWeight);

@@ -21,7 +21,7 @@ namespace parlek::teacher {
 class ExercisesView : public QWidget {
     Q_OBJECT
   public:
-    enum Column { kTick, kRule, kWeight, kStart, kReal, kNote, kColumns };
+    enum Column { kRule, kWeight, kStart, kReal, kNote, kColumns };
 
     explicit ExercisesView(QWidget* parent = nullptr);
 
