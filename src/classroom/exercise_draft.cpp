@@ -118,7 +118,7 @@ bool ExerciseDraft::arranged() const {
 }
 
 bool ExerciseDraft::edited() const {
-    if (arranged() || !intro_.empty()) return true;
+    if (arranged()) return true;
     for (std::size_t i = 0; i < rules_.size(); ++i) {
         if (rules_[i].ticked != proposed_[i].ticked || rules_[i].weight != proposed_[i].weight) {
             return true;

@@ -34,7 +34,8 @@ class ExerciseDraft {
     std::string realReason(std::size_t row) const;
     // Headings edited, added or removed, or rules moved: what proposing again undoes.
     bool arranged() const;
-    // Anything the teacher changed since the rules were proposed.
+    // Anything the teacher changed in the rules since they were proposed (the intro is
+    // kept by a new proposal).
     bool edited() const;
 
     // Rows out of range are ignored; weights are held to 0..kMaxRuleWeight.

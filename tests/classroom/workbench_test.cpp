@@ -636,6 +636,8 @@ TEST(Workbench, TheExercisesTabRefusesWhatDoesNotTellTheLabsApartAndBadLabs) {
         EXPECT_EQ(t.view->draft().solution(), solution.toStdString());
     }
     EXPECT_FALSE(t.view->setStartLab(QString::fromStdString(out.file("notes.lab"))));
+    EXPECT_TRUE(t.message->text().startsWith(QStringLiteral("无法打开起始实验")))
+        << t.message->text().toStdString();
     EXPECT_EQ(t.view->draft().start(), t.dir + "start.lab");
 }
 

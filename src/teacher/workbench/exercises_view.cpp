@@ -206,8 +206,15 @@ void ExercisesView::chooseSolution() {
 
 bool ExercisesView::openSolution(const QString& path) {
     std::string message;
-    if (!draft_.open(path.toStdString(), start_->text().toStdString(), message)) {
-        say(QStringLiteral("无法打开答案实验: ") + q(message), true);
+    const std::string start = start_->text().toStdString();
+    if (!draft_.open(path.toStdString(), start, message)) {
+        // The proposal names the lab it could not read first.
+        const bool startFailed =
+            !start.empty() && message.rfind(start + ": ", 0) == 0 && start != path.toStdString();
+        say((startFailed ? QStringLiteral("无法打开起始实验: ")
+                         : QStringLiteral("无法打开答案实验: ")) +
+                q(message),
+            true);
         return false;
     }
     solution_->setText(path);

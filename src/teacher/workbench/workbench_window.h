@@ -1,5 +1,6 @@
 // The teacher's workbench: the class (machines that answered the beacon) with exercise
-// transfer and exam start, the homework folder as it fills, and the score summaries.
+// transfer and exam start, the homework folder as it fills, the score summaries, and the
+// exercises written from a solution lab.
 #pragma once
 
 #include <QMainWindow>
