@@ -5,8 +5,11 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "classroom/summaries.h"
 #include "classroom/teacher_link.h"
 #include "teacher/workbench/classroom_adapters.h"
+#include "teacher/workbench/exercises_view.h"
 #include "teacher/workbench/workbench_window.h"
 #include "test_support.h"
 
@@ -474,6 +478,186 @@ TEST(Workbench, AnEmptyFolderSaysSoInsteadOfASummary) {
     b.window->showSummary();
     EXPECT_TRUE(b.window->findChild<QPlainTextEdit*>("summary")->toPlainText().contains(
         QStringLiteral("选择作业文件夹")));
+}
+
+// The exercises tab on a reference experiment whose solution and start lab differ by a
+// packet filter: six ping rules, one of them answered otherwise by a real network.
+struct ExerciseTab {
+    const std::string dir = std::string(PARLEK_REFERENCE_DIR) + "/packet_filter/";
+    Bench bench;
+    ExercisesView* view = nullptr;
+    QTableWidget* table = nullptr;
+    QLabel* scores = nullptr;
+    QLabel* message = nullptr;
+
+    ExerciseTab() {
+        view = bench.window->findChild<ExercisesView*>("exercises");
+        table = view->findChild<QTableWidget*>("exerciseRules");
+        scores = view->findChild<QLabel*>("exerciseScores");
+        message = view->findChild<QLabel*>("exerciseMessage");
+    }
+    QTableWidgetItem* item(const QString& rule, int column) {
+        const int r = rowOf(table, rule);
+        EXPECT_GE(r, 0) << rule.toStdString();
+        return r < 0 ? &missing : table->item(r, column);
+    }
+    QTableWidgetItem missing;
+    void click(const char* button) { view->findChild<QPushButton*>(button)->click(); }
+};
+
+TEST(Workbench, TheExercisesTabSavesTheChosenRulesOnceBothLabsAreGraded) {
+    ExerciseTab t;
+    QTabWidget* tabs = t.bench.window->findChild<QTabWidget*>();
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(t.view)), QStringLiteral("练习"));
+    const std::string solution = t.dir + "solution.lab";
+    const std::string start = t.dir + "start.lab";
+    ASSERT_TRUE(t.view->setStartLab(QString::fromStdString(start)));
+    ASSERT_TRUE(t.view->openSolution(QString::fromStdString(solution)));
+
+    // The proposal as parlek-cli exercise makes it, row for row.
+    ExerciseProposal expected = proposeExercise(solution, start);
+    ASSERT_EQ(t.table->rowCount(), static_cast<int>(expected.rules.size()));
+    for (int r = 0; r < t.table->rowCount(); ++r) {
+        const RuleProposal& p = expected.rules[static_cast<std::size_t>(r)];
+        EXPECT_EQ(textAt(t.table, r, ExercisesView::kRule).toStdString(), p.text);
+        EXPECT_EQ(t.table->item(r, ExercisesView::kRule)->checkState() == Qt::Checked, p.ticked);
+    }
+    EXPECT_EQ(t.item("ping PCC->PCA", ExercisesView::kReal)->text(), QStringLiteral("不通"));
+    EXPECT_TRUE(t.item("ping PCC->PCA", ExercisesView::kNote)->text().contains("真实网络中"));
+    EXPECT_EQ(t.item("ping PCA->PCB", ExercisesView::kReal)->text(), QStringLiteral("一致"));
+    EXPECT_EQ(t.item("!ping PCA->PCC", ExercisesView::kStart)->text(), QStringLiteral("未满足"));
+    EXPECT_EQ(t.scores->text(), QStringLiteral("答案: 30/30  起始实验: 25/30"));
+
+    // Every tick and weight grades both labs again.
+    const struct {
+        const char* rule;
+        int column;
+        QVariant value;
+        const char* scores;
+    } steps[] = {
+        {"ping PCB->PCC", ExercisesView::kRule, Qt::Unchecked, "答案: 25/25  起始实验: 20/25"},
+        {"ping PCB->PCC", ExercisesView::kRule, Qt::Checked, "答案: 30/30  起始实验: 25/30"},
+        {"!ping PCA->PCC", ExercisesView::kWeight, 10, "答案: 35/35  起始实验: 25/35"},
+        {"ping PCA->PCB", ExercisesView::kRule, Qt::Unchecked, "答案: 30/30  起始实验: 20/30"},
+    };
+    for (const auto& s : steps) {
+        QTableWidgetItem* cell = t.item(QString::fromUtf8(s.rule), s.column);
+        if (s.column == ExercisesView::kRule) {
+            cell->setCheckState(s.value.value<Qt::CheckState>());
+        } else {
+            cell->setData(Qt::EditRole, s.value);
+        }
+        EXPECT_EQ(t.scores->text(), QString::fromUtf8(s.scores)) << s.rule;
+    }
+    for (RuleProposal& r : expected.rules) {
+        if (r.text == "!ping PCA->PCC") r.weight = 10;
+        if (r.text == "ping PCA->PCB") r.ticked = false;
+    }
+
+    // A heading of the teacher's above the "!ping" rule, in place of the proposed one.
+    t.table->selectRow(rowOf(t.table, "!ping PCA->PCC"));
+    t.click("addHeading");
+    const int added = rowOf(t.table, "新标题");
+    ASSERT_EQ(added, rowOf(t.table, "!ping PCA->PCC") - 1);
+    t.table->item(added, ExercisesView::kRule)->setText(QStringLiteral("PCA 不能访问 PCC"));
+    t.table->selectRow(rowOf(t.table, "应当不通"));
+    t.click("removeHeading");
+    EXPECT_EQ(rowOf(t.table, "应当不通"), -1);
+    t.table->selectRow(rowOf(t.table, "ping PCA->PCB"));
+    t.click("removeHeading");
+    EXPECT_GE(rowOf(t.table, "ping PCA->PCB"), 0) << "a rule is left out by its tick";
+    t.view->findChild<QPlainTextEdit*>("exerciseIntro")->setPlainText(QStringLiteral("要求:"));
+    for (std::size_t i = 0; i < expected.rules.size(); ++i) {
+        if (expected.rules[i].text != "应当不通") continue;
+        expected.rules[i].text = "PCA 不能访问 PCC";
+    }
+
+    // Saved as the exercise file holds it, then offered to the class tab.
+    QPushButton* use = t.view->findChild<QPushButton*>("useExercise");
+    EXPECT_FALSE(use->isEnabled());
+    test::TempDir out;
+    const std::string file = out.file("sim.txt");
+    ASSERT_TRUE(t.view->saveTo(QString::fromStdString(file))) << t.message->text().toStdString();
+    const ExerciseLines lines = exerciseFromRules(expected.rules, {"要求:"});
+    ASSERT_TRUE(lines.ok);
+    const std::string bytes = test::readFile(file);
+    EXPECT_EQ(bytes, renderExercise(lines.lines));
+    EXPECT_EQ(exerciseText(bytes), lines.lines);
+    EXPECT_EQ(exerciseMaximum(lines.lines), 30);
+    EXPECT_EQ(t.scores->text(), QStringLiteral("答案: 30/30  起始实验: 20/30"));
+    EXPECT_EQ(t.bench.window->findChild<QLineEdit*>("exercise")->text(), QString());
+    ASSERT_TRUE(use->isEnabled());
+    use->click();
+    EXPECT_EQ(t.bench.window->findChild<QLineEdit*>("exercise")->text().toStdString(), file);
+
+    // The start lab cleared: graded against the solution alone.
+    t.click("clearStart");
+    EXPECT_EQ(t.view->findChild<QLineEdit*>("startLab")->text(), QString());
+    EXPECT_TRUE(t.scores->text().startsWith(QStringLiteral("答案: ")))
+        << t.scores->text().toStdString();
+    EXPECT_FALSE(t.scores->text().contains(QStringLiteral("起始实验")));
+}
+
+TEST(Workbench, TheExercisesTabRefusesWhatDoesNotTellTheLabsApartAndBadLabs) {
+    ExerciseTab t;
+    test::TempDir out;
+    const QString solution = QString::fromStdString(t.dir + "solution.lab");
+    const std::string file = out.file("sim.txt");
+    test::writeFile(file, "last week");
+
+    // The start lab scores full marks: shown, and nothing written.
+    ASSERT_TRUE(t.view->setStartLab(solution));
+    ASSERT_TRUE(t.view->openSolution(solution));
+    EXPECT_EQ(t.scores->text(), QStringLiteral("答案: 30/30  起始实验: 30/30"));
+    EXPECT_FALSE(t.view->saveTo(QString::fromStdString(file)));
+    EXPECT_TRUE(t.message->text().contains(QStringLiteral("起始实验也得 30/30 分")))
+        << t.message->text().toStdString();
+
+    // With the real start lab, a separating rule weighed 0 is refused the same way.
+    ASSERT_TRUE(t.view->setStartLab(QString::fromStdString(t.dir + "start.lab")));
+    t.item("!ping PCA->PCC", ExercisesView::kWeight)->setData(Qt::EditRole, 0);
+    EXPECT_EQ(t.scores->text(), QStringLiteral("答案: 25/25  起始实验: 25/25"));
+    EXPECT_FALSE(t.view->saveTo(QString::fromStdString(file)));
+    EXPECT_TRUE(t.message->text().contains(QStringLiteral("不能保存")));
+    EXPECT_EQ(test::readFile(file), "last week");
+    EXPECT_FALSE(t.view->findChild<QPushButton*>("useExercise")->isEnabled());
+
+    // A file that is no lab, one that is missing, one without hosts: a message, and the
+    // rules on the table stay.
+    const int rows = t.table->rowCount();
+    test::writeFile(out.file("notes.lab"), "not a lab\n");
+    test::writeFile(out.file("nohost.lab"), "[computer]\nip=10.0.0.9\n");
+    for (const std::string& bad : {out.file("notes.lab"), out.file("missing.lab"),
+                                   out.file("nohost.lab"), out.path().string()}) {
+        EXPECT_FALSE(t.view->openSolution(QString::fromStdString(bad))) << bad;
+        EXPECT_TRUE(t.message->text().startsWith(QStringLiteral("无法打开答案实验")))
+            << t.message->text().toStdString();
+        EXPECT_EQ(t.table->rowCount(), rows);
+        EXPECT_EQ(t.view->draft().solution(), solution.toStdString());
+    }
+    EXPECT_FALSE(t.view->setStartLab(QString::fromStdString(out.file("notes.lab"))));
+    EXPECT_TRUE(t.message->text().startsWith(QStringLiteral("无法打开起始实验")))
+        << t.message->text().toStdString();
+    EXPECT_EQ(t.view->draft().start(), t.dir + "start.lab");
+}
+
+TEST(Workbench, FromSolutionLeadsToTheExercisesTab) {
+    Bench b;
+    QTabWidget* tabs = b.window->findChild<QTabWidget*>();
+    auto* view = b.window->findChild<ExercisesView*>("exercises");
+    tabs->setCurrentIndex(0);
+    // The solution dialog is dismissed as soon as it shows.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [&dismiss] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->close();
+            dismiss.stop();
+        }
+    });
+    dismiss.start(20);
+    b.window->findChild<QPushButton*>("fromSolution")->click();
+    EXPECT_EQ(tabs->currentWidget(), view);
+    EXPECT_FALSE(view->draft().isOpen());
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include <algorithm>
 
 #include "classroom/summaries.h"
+#include "teacher/workbench/exercises_view.h"
 
 namespace parlek::teacher {
 
@@ -164,6 +165,13 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSettings settings, DatagramPort& port,
     tabs_->addTab(buildClassTab(), QStringLiteral("班级"));
     tabs_->addTab(buildSubmissionsTab(), QStringLiteral("作业"));
     tabs_->addTab(buildResultsTab(), QStringLiteral("成绩汇总"));
+    exercises_ = new ExercisesView(tabs_);
+    exercises_->setObjectName(QStringLiteral("exercises"));
+    exercises_->useAsCurrent = [this](const QString& path) {
+        exercise_->setText(path);
+        say(QStringLiteral("练习文件: ") + path);
+    };
+    tabs_->addTab(exercises_, QStringLiteral("练习"));
     setCentralWidget(tabs_);
     status_ = new QLabel(this);
     statusBar()->addWidget(status_, 1);
@@ -242,18 +250,14 @@ QWidget* WorkbenchWindow::buildClassTab() {
         if (!f.isEmpty()) exercise_->setText(f);
     });
     row->addWidget(browse);
-    if (writer_ != nullptr) {
-        auto* write = new QPushButton(QStringLiteral("由答案生成…"), page);
-        connect(write, &QPushButton::clicked, this, [this] {
-            const QString lab = QFileDialog::getOpenFileName(this, QStringLiteral("答案实验文件"));
-            if (lab.isEmpty()) return;
-            const QString out = QFileDialog::getSaveFileName(this, QStringLiteral("保存练习文件"),
-                                                             QStringLiteral("sim.txt"),
-                                                             QStringLiteral("练习文件 (*.txt)"));
-            if (!out.isEmpty()) writeExercise(lab, out);
-        });
-        row->addWidget(write);
-    }
+    // The rules are chosen and checked in the exercises tab before anything is written.
+    auto* write = new QPushButton(QStringLiteral("由答案生成…"), page);
+    write->setObjectName(QStringLiteral("fromSolution"));
+    connect(write, &QPushButton::clicked, this, [this] {
+        tabs_->setCurrentWidget(exercises_);
+        exercises_->chooseSolution();
+    });
+    row->addWidget(write);
     auto* send = new QPushButton(QStringLiteral("发送练习"), page);
     send->setObjectName(QStringLiteral("send"));
     connect(send, &QPushButton::clicked, this, [this] { sendExercise(exercise_->text()); });

@@ -1,5 +1,6 @@
 // The teacher's workbench: the class (machines that answered the beacon) with exercise
-// transfer and exam start, the homework folder as it fills, and the score summaries.
+// transfer and exam start, the homework folder as it fills, the score summaries, and the
+// exercises written from a solution lab.
 #pragma once
 
 #include <QMainWindow>
@@ -25,6 +26,8 @@ class QTabWidget;
 class QTimer;
 
 namespace parlek::teacher {
+
+class ExercisesView;
 
 struct WorkbenchSettings {
     std::string from;                   // the teacher's address, announced by the beacon
@@ -88,6 +91,7 @@ class WorkbenchWindow : public QMainWindow {
     QString summaryTitle_;
 
     QTabWidget* tabs_ = nullptr;
+    ExercisesView* exercises_ = nullptr;
     QTableWidget* machines_ = nullptr;
     QLineEdit* exercise_ = nullptr;
     QSpinBox* minutes_ = nullptr;
