@@ -63,8 +63,8 @@ class PlainCsvExporter : public CsvExporter {
                    const std::vector<ExportRow>& rows, std::string& error) override;
 };
 
-// Writes an exercise file from a solution lab; false with a reason. The window offers
-// it only when one is given.
+// Writes an exercise file from a solution lab in one step; false with a reason (the
+// driver and the window's writeExercise use it; the 练习 tab builds a draft instead).
 class ExerciseWriter {
   public:
     virtual ~ExerciseWriter() = default;
