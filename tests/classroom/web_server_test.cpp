@@ -241,8 +241,8 @@ TEST(WebServer, NothingOutsideTheRootIsServed) {
         EXPECT_TRUE(r.status == 400 || r.status == 404) << target << " " << r.status;
         EXPECT_FALSE(r.body.contains("SECRET")) << target;
     }
-    // Only an origin-form target: no absolute URL, no bare name.
-    for (const char* target : {"secret.txt", "http://127.0.0.1/index.html"}) {
+    // Only an origin-form target: no absolute URL, no bare name, no control characters.
+    for (const char* target : {"secret.txt", "http://127.0.0.1/index.html", "/sub\rLocation:x"}) {
         EXPECT_EQ(get(b.port(), target).status, 400) << target;
     }
 }

@@ -189,7 +189,15 @@ int parseHead(const QByteArray& head, HttpRequest& r) {
         return parts[2].startsWith("HTTP/") ? 505 : 400;
     }
     const QByteArray& target = parts[1];
-    if (!target.startsWith('/')) return 400;
+    const auto control = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t') || u == 0x7F;
+    };
+    // Nothing of a request may end up in an answer's header as a line break.
+    if (!target.startsWith('/') || std::any_of(target.begin(), target.end(), control) ||
+        target.contains('\t')) {
+        return 400;
+    }
     const qsizetype q = target.indexOf('?');
     r.path = q < 0 ? target : target.left(q);
     r.query = q < 0 ? QByteArray() : target.mid(q + 1);
@@ -201,6 +209,7 @@ int parseHead(const QByteArray& head, HttpRequest& r) {
         // No folded lines, no blanks in a name: a request smuggled past a proxy
         // reads differently here than there.
         if (colon <= 0 || line.front() == ' ' || line.front() == '\t') return 400;
+        if (std::any_of(line.begin(), line.end(), control)) return 400;
         const QByteArray name = line.left(colon).toLower();
         if (name.contains(' ') || name.contains('\t')) return 400;
         r.headers.emplace_back(name, line.mid(colon + 1).trimmed());

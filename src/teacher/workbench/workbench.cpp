@@ -102,6 +102,7 @@ int runWorkbench(int argc, char** argv, const std::string& statePath, const std:
         if (webServer.listen(QHostAddress::AnyIPv4, static_cast<quint16>(webPort), error)) {
             std::printf("parlek-teacher: the browser edition at http://%s:%d/ (from %s)\n",
                         settings.from.c_str(), webPort, webSettings.root.c_str());
+            std::fflush(stdout);
         } else {
             // The room's own machines still work: only the browsers go without.
             std::fprintf(stderr, "parlek-teacher: the browser edition is not served: %s\n",
