@@ -53,6 +53,6 @@ if(PARLEK_DPKG_SHLIBDEPS)
 else()
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
            ", libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6printsupport6,"
-           " libqt6svg6, libsmbclient, libc6, libstdc++6, libgcc-s1")
+           " libqt6svg6, libqt6websockets6, libsmbclient, libc6, libstdc++6, libgcc-s1")
 endif()
 include(CPack)

@@ -31,8 +31,9 @@ constexpr int kExitSystem = 3;  // socket or file trouble
 constexpr const char* kUsage =
     "usage: parlek-teacher [--state FILE] COMMAND [OPTIONS]\n"
 #ifdef PARLEK_TEACHER_WORKBENCH
-    "  (no command) [--to ADDR...] [--from ADDR]\n"
-    "      open the workbench window\n"
+    "  (no command) [--to ADDR...] [--from ADDR] [--web-port N] [--web-root DIR]\n"
+    "      open the workbench window; it serves the browser edition on TCP port N\n"
+    "      (default 8080, 0: not at all) from DIR\n"
 #endif
     "  beacon [--to ADDR...] [--from ADDR] [--count N] [--interval S]\n"
     "      announce this machine; list the students that acknowledge\n"
@@ -70,6 +71,8 @@ struct Options {
     std::int64_t intervalMs = 3000;
     std::int64_t timeoutMs = 5000;
     std::size_t chunk = 1024;
+    int webPort = -1;  // not given
+    std::string webRoot;
 };
 
 // Seconds as typed ("2", "0.5") in milliseconds, within (0, maxSeconds].
@@ -146,6 +149,20 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.chunk = static_cast<std::size_t>(*n);
+        } else if (arg == "--web-port") {
+            if (!value(v)) return false;
+            const auto n = parseCount(v, 0, 65535);
+            if (!n) {
+                error = "--web-port: a TCP port from 1 to 65535, or 0 for none";
+                return false;
+            }
+            o.webPort = static_cast<int>(*n);
+        } else if (arg == "--web-root") {
+            if (!value(o.webRoot)) return false;
+            if (o.webRoot.empty()) {
+                error = "--web-root needs a directory";
+                return false;
+            }
         } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
             error = "unknown option " + arg;
             return false;
@@ -349,6 +366,11 @@ int run(int argc, char** argv) {
         std::cerr << "parlek-teacher: " << error << '\n' << kUsage;
         return kExitUsage;
     }
+    if (!o.command.empty() && (o.webPort >= 0 || !o.webRoot.empty())) {
+        std::cerr << "parlek-teacher: --web-port and --web-root are for the workbench (no "
+                     "command)\n";
+        return kExitUsage;
+    }
     const std::string path = statePath(o);
     installStopHandler();
     if (o.command == "beacon") return beacon(o, path);
@@ -358,7 +380,12 @@ int run(int argc, char** argv) {
         return kExitOk;
     }
 #ifdef PARLEK_TEACHER_WORKBENCH
-    if (o.command.empty()) return runWorkbench(argc, argv, path, o.from, o.to, &gStop);
+    if (o.command.empty()) {
+        WebOptions web;
+        web.port = o.webPort;
+        web.root = o.webRoot;
+        return runWorkbench(argc, argv, path, o.from, o.to, web, &gStop);
+    }
 #endif
     if (o.command.empty()) {
         std::cerr << kUsage;

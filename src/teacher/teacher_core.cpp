@@ -270,6 +270,10 @@ std::string formatState(const TeacherState& state) {
     out << "round " << state.lastRound << '\n';
     if (state.beaconIntervalMs > 0) out << "beacon-interval-ms " << state.beaconIntervalMs << '\n';
     if (!state.submissionsDir.empty()) out << "submissions " << state.submissionsDir << '\n';
+    if (state.webPort > 0) out << "web-port " << state.webPort << '\n';
+    if (state.webMaxSubmissionBytes > 0) {
+        out << "web-max-submission " << state.webMaxSubmissionBytes << '\n';
+    }
     for (const StudentRecord& s : state.students) {
         out << "student " << s.address << ' ' << s.lastSeen << ' ' << s.receivedAt;
         if (!s.lastReceived.empty()) out << ' ' << s.lastReceived;
@@ -292,6 +296,11 @@ TeacherState parseState(std::string_view text) {
             state.lastRound = parseInt(at).value_or(0);
         } else if (kind == "beacon-interval-ms" && (words >> at)) {
             state.beaconIntervalMs = std::max<std::int64_t>(0, parseInt(at).value_or(0));
+        } else if (kind == "web-port" && (words >> at)) {
+            const std::int64_t port = parseInt(at).value_or(0);
+            state.webPort = port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
+        } else if (kind == "web-max-submission" && (words >> at)) {
+            state.webMaxSubmissionBytes = std::max<std::int64_t>(0, parseInt(at).value_or(0));
         } else if (kind == "submissions") {
             std::getline(words >> std::ws, state.submissionsDir);
         } else if (kind == "student" && (words >> address >> seen >> at) && isIPv4(address)) {

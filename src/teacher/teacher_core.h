@@ -15,7 +15,7 @@
 namespace parlek::teacher {
 
 struct Datagram {
-    std::string address;  // dotted IPv4 of the sender
+    std::string address;  // dotted IPv4 of the sender; address:port for a browser tab
     std::string bytes;
 };
 
@@ -114,6 +114,8 @@ struct TeacherState {
     // The workbench's settings; 0 and empty: its defaults.
     std::int64_t beaconIntervalMs = 0;
     std::string submissionsDir;
+    int webPort = 0;  // the browser edition's TCP port
+    std::int64_t webMaxSubmissionBytes = 0;
 
     StudentRecord& student(const std::string& address);
     // The class: students that acknowledged since the last broadcast beacon started.

@@ -299,5 +299,20 @@ TEST(TeacherCore, StateFileKeepsTheWorkbenchSettingsOnlyWhenSet) {
     }
 }
 
+TEST(TeacherCore, StateFileKeepsTheBrowserEditionsSettings) {
+    EXPECT_EQ(formatState(TeacherState{}).find("web-"), std::string::npos);
+    TeacherState state;
+    state.webPort = 8081;
+    state.webMaxSubmissionBytes = 1 << 20;
+    const TeacherState back = parseState(formatState(state));
+    EXPECT_EQ(back.webPort, 8081);
+    EXPECT_EQ(back.webMaxSubmissionBytes, 1 << 20);
+    // Not a port: the default stands.
+    for (const char* bad : {"web-port 0\n", "web-port 65536\n", "web-port -1\n", "web-port x\n"}) {
+        EXPECT_EQ(parseState(bad).webPort, 0) << bad;
+    }
+    EXPECT_EQ(parseState("web-max-submission -3\n").webMaxSubmissionBytes, 0);
+}
+
 }  // namespace
 }  // namespace parlek::teacher

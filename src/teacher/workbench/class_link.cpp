@@ -1,31 +1,57 @@
 #include "teacher/workbench/class_link.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "classroom/protocol.h"
 #include "classroom/teacher_link.h"
 
 namespace parlek::teacher {
 
+namespace {
+
+// Kept in address order, as the machines stand in the room's numbering; the browser
+// tabs of a machine follow its student program.
+std::pair<unsigned long, unsigned long> orderKey(const std::string& a) {
+    unsigned long v = 0;
+    std::size_t from = 0;
+    for (int part = 0; part < 4; ++part) {
+        const std::size_t end = a.find_first_of(".:", from);
+        v = v * 256 + std::stoul(a.substr(from, end - from));
+        from = end + 1;
+    }
+    const std::size_t colon = a.find(':');
+    return {v, colon == std::string::npos ? 0 : std::stoul(a.substr(colon + 1))};
+}
+
+}  // namespace
+
+bool isBrowserAddress(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || !isIPv4(text.substr(0, colon))) return false;
+    const std::string_view port = text.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port[0] == '0') return false;
+    unsigned long v = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return v <= 65535;
+}
+
+bool isMachineAddress(std::string_view text) {
+    return isIPv4(text) || isBrowserAddress(text);
+}
+
 Machine& ClassLink::machine(const std::string& address) {
     for (Machine& m : machines_) {
         if (m.address == address) return m;
     }
-    // Kept in address order, as the machines stand in the room's numbering.
-    const auto key = [](const std::string& a) {
-        unsigned long v = 0;
-        std::size_t from = 0;
-        for (int part = 0; part < 4; ++part) {
-            const std::size_t dot = a.find('.', from);
-            v = v * 256 + std::stoul(a.substr(from, dot - from));
-            from = dot + 1;
-        }
-        return v;
-    };
     Machine m;
     m.address = address;
-    const auto at = std::find_if(machines_.begin(), machines_.end(),
-                                 [&](const Machine& x) { return key(x.address) > key(address); });
+    const auto at = std::find_if(machines_.begin(), machines_.end(), [&](const Machine& x) {
+        return orderKey(x.address) > orderKey(address);
+    });
     return *machines_.insert(at, std::move(m));
 }
 
@@ -44,11 +70,22 @@ bool ClassLink::beacon(const std::string& from, const std::vector<std::string>& 
     const std::string text = beaconText(from);
     bool all = true;
     for (const std::string& t : targets) all = port_.send(t, text) && all;
+    for (const LinkPeer& p : port_.peers()) {
+        all = port_.send(p.address, beaconText(p.teacherAddress)) && all;
+    }
     return all;
 }
 
+void ClassLink::forget(const std::string& address) {
+    const auto gone = std::remove_if(machines_.begin(), machines_.end(),
+                                     [&](const Machine& m) { return m.address == address; });
+    if (gone == machines_.end()) return;
+    machines_.erase(gone, machines_.end());
+    notify();
+}
+
 void ClassLink::receive(const Datagram& d, std::int64_t nowMs) {
-    if (!isIPv4(d.address)) return;
+    if (!isMachineAddress(d.address)) return;
     if (d.bytes == protocol::kAcknowledgement) {
         machine(d.address).lastSeenMs = nowMs;
         notify();
@@ -104,7 +141,7 @@ void ClassLink::send(const std::vector<std::string>& addresses, const std::strin
     chunks_ = splitChunks(file, chunkSize);
     const std::string header = fileHeader(chunks_.size());
     for (const std::string& address : addresses) {
-        if (!isIPv4(address)) continue;
+        if (!isMachineAddress(address)) continue;
         Machine& m = machine(address);
         m.exercise = fileName;
         m.chunks = chunks_.size();
@@ -129,7 +166,7 @@ std::vector<std::string> ClassLink::startExam(const std::vector<std::string>& ad
     std::vector<std::string> failed;
     const std::string text = examText(minutes);
     for (const std::string& address : addresses) {
-        if (!isIPv4(address)) continue;
+        if (!isMachineAddress(address)) continue;
         Machine& m = machine(address);
         if (port_.send(address, text)) {
             m.examMinutes = minutes;

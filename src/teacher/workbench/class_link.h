@@ -15,12 +15,27 @@
 
 namespace parlek::teacher {
 
+// A machine the port reaches over a connection of its own (a browser tab), and the
+// teacher's address as that connection sees it: its beacon must name that address.
+struct LinkPeer {
+    std::string address;
+    std::string teacherAddress;
+};
+
 // Sends datagrams to a student's port; received ones are handed to ClassLink::receive.
 class DatagramPort {
   public:
     virtual ~DatagramPort() = default;
     virtual bool send(const std::string& address, std::string_view bytes) = 0;
+    // The machines connected right now that a beacon to the room does not reach.
+    virtual std::vector<LinkPeer> peers() const { return {}; }
 };
+
+// A browser tab on the link: its machine's dotted IPv4 address, ':' and the port of its
+// connection ("192.168.1.23:51514"), so that two tabs of one machine stay apart.
+bool isBrowserAddress(std::string_view text);
+// A machine of the class: a student program (dotted IPv4) or a browser tab.
+bool isMachineAddress(std::string_view text);
 
 enum class TransferState { None, Running, Done, Failed };
 
@@ -43,12 +58,15 @@ class ClassLink {
   public:
     explicit ClassLink(DatagramPort& port) : port_(port) {}
 
-    // The beacon of a teacher at `from` to each target (broadcast or student addresses).
-    // False when one of them could not be sent.
+    // The beacon of a teacher at `from` to each target (broadcast or student addresses),
+    // and to every peer of the port. False when one of them could not be sent.
     bool beacon(const std::string& from, const std::vector<std::string>& targets);
     void receive(const Datagram& d, std::int64_t nowMs);
     // Ends transfers whose student stayed silent too long.
     void tick(std::int64_t nowMs);
+    // Takes a machine off the table: a browser tab that closed never comes back under
+    // the same address.
+    void forget(const std::string& address);
 
     // Starts sending `file` to each address; a running transfer to it is aborted first.
     void send(const std::vector<std::string>& addresses, const std::string& fileName,

@@ -17,6 +17,7 @@
 #include "teacher/workbench/adapters.h"
 #include "teacher/workbench/classroom_adapters.h"
 #include "teacher/workbench/qt_port.h"
+#include "teacher/workbench/web_server.h"
 #include "teacher/workbench/workbench_window.h"
 
 namespace parlek::teacher {
@@ -34,7 +35,8 @@ bool haveDisplay() {
 }  // namespace
 
 int runWorkbench(int argc, char** argv, const std::string& statePath, const std::string& from,
-                 const std::vector<std::string>& to, const volatile std::sig_atomic_t* stop) {
+                 const std::vector<std::string>& to, const WebOptions& web,
+                 const volatile std::sig_atomic_t* stop) {
     if (!haveDisplay()) {
         std::fprintf(stderr,
                      "parlek-teacher: no display to show the workbench on (DISPLAY is not set)\n");
@@ -84,14 +86,41 @@ int runWorkbench(int argc, char** argv, const std::string& statePath, const std:
         std::fprintf(stderr, "parlek-teacher: %s\n", error.c_str());
         return 3;
     }
+    // The browser edition's tabs join the class through the same link as the machines.
+    WebServerSettings webSettings;
+    webSettings.root = !web.root.empty()
+                           ? web.root
+                           : defaultWebRoot(QCoreApplication::applicationDirPath().toStdString());
+    if (state.webMaxSubmissionBytes > 0) {
+        webSettings.maxSubmissionBytes = state.webMaxSubmissionBytes;
+    }
+    WebServer webServer(webSettings, port);
+    webServer.setSubmissionsDir(settings.submissionsDir);
+    const int webPort =
+        web.port >= 0 ? web.port : (state.webPort > 0 ? state.webPort : kDefaultWebPort);
+    if (webPort > 0) {
+        if (webServer.listen(QHostAddress::AnyIPv4, static_cast<quint16>(webPort), error)) {
+            std::printf("parlek-teacher: the browser edition at http://%s:%d/ (from %s)\n",
+                        settings.from.c_str(), webPort, webSettings.root.c_str());
+            std::fflush(stdout);
+        } else {
+            // The room's own machines still work: only the browsers go without.
+            std::fprintf(stderr, "parlek-teacher: the browser edition is not served: %s\n",
+                         error.c_str());
+        }
+    }
+
     ClassroomGrader grader;
     ClassroomCsvExporter exporter(grader);
     ClassroomExerciseWriter writer;
     const std::int64_t opened = static_cast<std::int64_t>(std::time(nullptr));
-    WorkbenchWindow window(settings, port, grader, exporter, &writer);
+    WorkbenchWindow window(settings, webServer, grader, exporter, &writer);
     port.received = [&window](const Datagram& d) { window.datagramArrived(d); };
-    window.settingsChanged = [&state](const WorkbenchSettings& s) {
+    webServer.received = [&window](const Datagram& d) { window.datagramArrived(d); };
+    webServer.closed = [&window](const std::string& address) { window.link().forget(address); };
+    window.settingsChanged = [&state, &webServer](const WorkbenchSettings& s) {
         state.submissionsDir = s.submissionsDir;
+        webServer.setSubmissionsDir(s.submissionsDir);
     };
     window.show();
     // Ctrl-C or a shutdown closes the window the orderly way, so the state is kept.
@@ -106,7 +135,10 @@ int runWorkbench(int argc, char** argv, const std::string& statePath, const std:
     state.from = settings.from;
     if (to.empty()) state.lastRound = opened;
     for (const Machine& m : window.link().machines()) {
-        if (m.lastSeenMs > 0) state.student(m.address).lastSeen = m.lastSeenMs / 1000;
+        // A browser tab is gone with its connection: the command line cannot reach it.
+        if (m.lastSeenMs > 0 && !isBrowserAddress(m.address)) {
+            state.student(m.address).lastSeen = m.lastSeenMs / 1000;
+        }
     }
     if (!saveState(statePath, state)) {
         std::fprintf(stderr, "parlek-teacher: cannot write the state file %s\n", statePath.c_str());

@@ -305,7 +305,11 @@ void WorkbenchWindow::refreshClass() {
                 QStringLiteral(" (%1 秒前)")
                     .arg(std::max<std::int64_t>(0, (t - m.lastSeenMs) / 1000));
         }
-        machines_->setItem(r, kAddress, cell(q(m.address)));
+        // A tab of the browser edition is marked; the address itself stays the key.
+        auto* address = cell(isBrowserAddress(m.address) ? q(m.address) + QStringLiteral(" (网页)")
+                                                         : q(m.address));
+        address->setData(Qt::UserRole, q(m.address));
+        machines_->setItem(r, kAddress, address);
         machines_->setItem(r, kWorkstation, cell(s != nullptr ? q(s->workstation) : QString()));
         machines_->setItem(r, kName, cell(s != nullptr ? q(s->name) : QString()));
         machines_->setItem(r, kLastSeen, cell(seen));
@@ -331,7 +335,7 @@ std::vector<std::string> WorkbenchWindow::selectedMachines() const {
     std::vector<std::string> out;
     if (machines_ == nullptr || machines_->selectionModel() == nullptr) return out;
     for (const QModelIndex& i : machines_->selectionModel()->selectedRows(kAddress)) {
-        out.push_back(i.data().toString().toStdString());
+        out.push_back(i.data(Qt::UserRole).toString().toStdString());
     }
     return out;
 }
