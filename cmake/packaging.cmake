@@ -9,6 +9,10 @@ install(TARGETS parlek-cli parlek-teacher RUNTIME DESTINATION ${CMAKE_INSTALL_BI
 if(PARLEK_GUI)
     install(TARGETS parlek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The browser edition, when it was built before this tree (scripts/web.sh).
+if(EXISTS "${PARLEK_WEB_DIST}/index.html")
+    install(DIRECTORY ${PARLEK_WEB_DIST}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/parlek/web)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/reference/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/parlek/reference)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/parlek.desktop

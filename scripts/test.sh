@@ -6,6 +6,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 
+# The browser edition first (emscripten): its golden transcripts run under Node, and the
+# normal build's tests serve the page it builds from build-wasm/web/dist.
+bash "$root/scripts/web.sh" "$root/build-wasm"
+
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPARLEK_WERROR=ON -DPARLEK_BENCH=ON
 cmake --build "$root/build-test" -j "$jobs"
@@ -16,9 +20,6 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
-
-# The WebAssembly edition: the same golden transcripts through its parlek-cli under Node.
-bash "$root/scripts/web.sh" "$root/build-wasm"
 
 # The fuzz targets (clang, libFuzzer): each runs briefly from its seed corpus alone;
 # a crash or a broken invariant fails the run.
