@@ -520,6 +520,11 @@ void datagram(const std::string& sender, const emscripten::val& data) {
                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// Ctrl+Alt+P.
+void toggleInput() {
+    page->lab.classroom.mainEnabled = !page->lab.classroom.mainEnabled;
+}
+
 void setWorkstationAddress(const std::string& address) {
     page->lab.classroom.workstationAddress = address;
 }
@@ -705,6 +710,7 @@ EMSCRIPTEN_BINDINGS(parlek_web) {
     function("timer", &parlek::timer);
     function("windowClosed", &parlek::windowClosed);
     function("datagram", &parlek::datagram);
+    function("toggleInput", &parlek::toggleInput);
     function("setWorkstationAddress", &parlek::setWorkstationAddress);
     function("persist", &parlek::persist);
     function("pageHide", &parlek::pageHide);
