@@ -346,7 +346,9 @@ class ScoreWin extends Win {
     pre.style.background = '#ffffe1';
     pre.textContent = USAGE_NOTES;
     this.box.replaceChildren(pre);
+    this.el.classList.remove('fitted');
     this.el.style.width = '480px';
+    this.el.style.height = '420px';
     this.show();
   }
   // The exercise, its scores and the reasons, row beside row.
@@ -367,8 +369,9 @@ class ScoreWin extends Win {
       for (const c of cells) tr.insertCell().textContent = c;
     }
     this.box.replaceChildren(table);
-    this.el.style.width = anyReason ? '860px' : '440px';
-    this.el.style.height = '450px';
+    // As wide as the panes need, as the desktop window adjusts its size.
+    this.el.classList.add('fitted');
+    this.el.style.width = 'auto';
   }
 }
 
@@ -643,7 +646,15 @@ function buildMenus() {
     const m = document.createElement('div');
     m.className = 'menu';
     m.id = name;
-    m.textContent = caption.replace('(&', '(').replace(/\(([A-Z])\)/, '($1)');
+    // "(&F)": F is the menu's access key, underlined; Alt+F opens the menu.
+    const access = /\(&([A-Z])\)/.exec(caption);
+    m.textContent = access ? caption.slice(0, access.index + 1) : caption;
+    if (access) {
+      const u = document.createElement('u');
+      u.textContent = access[1];
+      m.append(u, `)${caption.slice(access.index + 4)}`);
+      m.dataset.key = access[1];
+    }
     bar.append(m);
     m.addEventListener('mousedown', (e) => {
       if (e.target !== m) return;
@@ -926,7 +937,7 @@ async function main() {
   score = new ScoreWin();
   diagnosis = new DiagnosisWin();
   windows.TForm2 = new TextWin('TForm2', '图中设备IP地址', { width: 197, height: 504, left: 1,
-    top: 2, onClose: () => { M.windowClosed('TForm2'); refresh(); } });
+    top: 52, onClose: () => { M.windowClosed('TForm2'); refresh(); } });
   windows.TForm3 = new TextWin('TForm3', '作业内容', {
     onClose: () => { M.windowClosed('TForm3'); refresh(); } });
   windows.TForm4 = new TextWin('TForm4', '测验成绩统计', { width: 560, height: 500,
@@ -949,8 +960,16 @@ async function main() {
     syncNow();
   });
   window.addEventListener('resize', () => refresh(false));
-  // Ctrl+Alt+P: the main window takes input or not.
+  // Ctrl+Alt+P: the main window takes input or not. Alt+letter opens a menu.
   window.addEventListener('keydown', (e) => {
+    if (e.altKey && !e.ctrlKey && /^Key[A-Z]$/.test(e.code)) {
+      const m = document.querySelector(`#MainMenu1 > .menu[data-key="${e.code[3]}"]`);
+      if (m) {
+        m.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+        e.preventDefault();
+        return;
+      }
+    }
     if (e.ctrlKey && e.altKey && e.code === 'KeyP') {
       M.toggleInput();
       refresh();

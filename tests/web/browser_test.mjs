@@ -3,13 +3,15 @@
 // scores shown. Screenshots of every step go to the output directory.
 //   node --experimental-websocket browser_test.mjs DIST OUTDIR [URL]
 // Without URL the page is served from DIST by a static server started here.
+// PARLEK_WEB_SCREENSHOT: where to keep a copy of the picture of the ping.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { launch } from './cdp.mjs';
 
-const [dist, outDir, givenUrl] = process.argv.slice(2);
+const [dist, outArg, givenUrl] = process.argv.slice(2);
+const outDir = path.resolve(outArg);
 fs.mkdirSync(outDir, { recursive: true });
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
@@ -133,7 +135,8 @@ async function main() {
     // What the screen shows, not only what the module holds.
     const shown = await page.eval(`document.getElementById('TForm13-Memo1').value`);
     assert.match(shown, /4packets transmitted, 4 received, 0% loss/);
-    await shot(page, 'ping');
+    const pingShot = await shot(page, 'ping');
+    if (process.env.PARLEK_WEB_SCREENSHOT) fs.copyFileSync(pingShot, process.env.PARLEK_WEB_SCREENSHOT);
 
     // A reload keeps the lab: devices, cables and addresses.
     await page.send('Page.reload');
@@ -147,6 +150,34 @@ async function main() {
     assert.match(summary, /10\.0\.0\.3/);
     await shot(page, 'reloaded');
 
+    // "保存文件": the store's bytes offered as a download; "清空视图", then "装入文件"
+    // with that download brings the lab back.
+    await page.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: outDir });
+    const labFile = path.join(outDir, 'lab1.lab');
+    fs.rmSync(labFile, { force: true });
+    page.answers.push('lab1');
+    await button(page, 'SpeedButton2');
+    await page.until(`parlek.module.FS.analyzePath('/saved/lab1.lab').exists`, 'the saved lab');
+    const end = Date.now() + 10000;
+    while (!fs.existsSync(labFile) && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+    const saved = Buffer.from(await page.eval(`Array.from(parlek.module.FS.readFile('/saved/lab1.lab'))`));
+    assert.deepEqual(fs.readFileSync(labFile), saved, 'the download is the saved file');
+    assert.deepEqual(saved, Buffer.from(await page.eval(`Array.from(parlek.module.FS.readFile('/parlek/sim.ini'))`)),
+      'the saved file is the store');
+    await menu(page, 'N1', 'N2');
+    await page.until(`!JSON.parse(parlek.module.state()).items.some((i) => i[0] === 'PCA' && i[6])`,
+      'the view cleared');
+    await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const chooser = page.waitFor('Page.fileChooserOpened');
+    await button(page, 'SpeedButton1');
+    const { backendNodeId } = await chooser;
+    await page.send('DOM.setFileInputFiles', { files: [labFile], backendNodeId });
+    await page.until(`JSON.parse(parlek.module.state()).items.some((i) => i[0] === 'PCA' && i[6])`,
+      'the lab loaded');
+    for (const d of ['PCA', 'PCB', 'SWA']) assert.ok(await centre(page, d), `${d} after loading`);
+    await page.until(`JSON.parse(parlek.module.state()).lines.length === 2`, 'the cables loaded');
+    await shot(page, 'loaded');
+
     // The self-test against an exercise as the teacher sends it.
     await page.eval(`parlek.module.FS.writeFile('/parlek/sim.txt',
       '作业: 两台主机互通\\nping PCA->PCB;50\\nping PCB->PCA;40\\nping PCA->10.0.0.9;10\\nend\\n')`);
@@ -159,8 +190,7 @@ async function main() {
     assert.ok(table.some((r) => r[1].includes('sum:=90')), JSON.stringify(table));
     assert.ok(table.some((r) => r[0].includes('10.0.0.9') && (r[2] ?? '').trim() !== ''),
       `a reason beside the failed rule: ${JSON.stringify(table)}`);
-    const last = await shot(page, 'score');
-    if (process.env.PARLEK_WEB_SCREENSHOT) fs.copyFileSync(last, process.env.PARLEK_WEB_SCREENSHOT);
+    await shot(page, 'score');
 
     assert.deepEqual(page.errors, [], 'no script errors');
     console.log(`browser test passed; screenshots in ${outDir}`);
