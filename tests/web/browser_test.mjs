@@ -13,6 +13,7 @@ import { launch } from './cdp.mjs';
 const [dist, outArg, givenUrl] = process.argv.slice(2);
 const outDir = path.resolve(outArg);
 fs.mkdirSync(outDir, { recursive: true });
+for (const f of fs.readdirSync(outDir)) if (f.endsWith('.png')) fs.rmSync(path.join(outDir, f));
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.png': 'image/png' };
@@ -191,6 +192,28 @@ async function main() {
     assert.ok(table.some((r) => r[0].includes('10.0.0.9') && (r[2] ?? '').trim() !== ''),
       `a reason beside the failed rule: ${JSON.stringify(table)}`);
     await shot(page, 'score');
+
+    // The diagnosis names the path; the reference windows open with their texts and
+    // the experiments' diagrams.
+    await page.eval(`document.querySelector('#TForm99 .close').click()`);
+    await page.eval(`document.querySelector('#TForm2 .close').click()`);
+    await menu(page, 'N22', 'diagnosisMenu');
+    await page.until(`!document.getElementById('diagnosis').hidden`, 'the diagnosis window');
+    await page.eval(`document.getElementById('diagSource').value = 'PCA';
+      document.getElementById('diagTarget').value = 'PCB';
+      document.getElementById('diagGo').click()`);
+    const verdict = await page.eval(`document.getElementById('diagResult').textContent`);
+    assert.ok(verdict.trim().length > 0, 'a diagnosis');
+    assert.ok((await page.eval(`JSON.parse(parlek.module.state()).highlightItems.length`)) > 0,
+      'the path highlighted');
+    await page.eval(`document.getElementById('diagStep').click()`);
+    await shot(page, 'diagnosis');
+    await page.eval(`document.querySelector('#diagnosis .close').click()`);
+    await menu(page, 'N27', 'N19');
+    assert.match(await page.eval(`document.querySelector('#TForm21 pre').textContent`), /Quidway/);
+    await menu(page, 'N27', 'N11');
+    await page.until(`!!document.querySelector('#TForm22 canvas')`, 'an experiment diagram');
+    await shot(page, 'experiments');
 
     assert.deepEqual(page.errors, [], 'no script errors');
     console.log(`browser test passed; screenshots in ${outDir}`);
