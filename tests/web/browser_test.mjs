@@ -5,6 +5,7 @@
 // Without URL the page is served from DIST by a static server started here.
 // PARLEK_WEB_SCREENSHOT: where to keep a copy of the picture of the ping.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -30,6 +31,33 @@ function serve(root) {
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
     fs.createReadStream(file).pipe(res);
   });
+  // The classroom link as the workbench offers it: one WebSocket message per datagram.
+  server.link = { received: [], socket: null };
+  server.on('upgrade', (req, socket) => {
+    if (req.url !== '/link') { socket.destroy(); return; }
+    const accept = crypto.createHash('sha1')
+      .update(`${req.headers['sec-websocket-key']}258EAFA5-E914-47DA-95CA-C5AB0DC85B11`).digest('base64');
+    socket.write('HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n' +
+      `Sec-WebSocket-Accept: ${accept}\r\n\r\n`);
+    server.link.socket = socket;
+    let buf = Buffer.alloc(0);
+    socket.on('data', (d) => {
+      buf = Buffer.concat([buf, d]);
+      // Client frames are short and masked.
+      while (buf.length >= 6 && (buf[1] & 0x7f) < 126 && buf.length >= 6 + (buf[1] & 0x7f)) {
+        const n = buf[1] & 0x7f;
+        const mask = buf.subarray(2, 6);
+        const data = Buffer.from(buf.subarray(6, 6 + n).map((b, i) => b ^ mask[i % 4]));
+        if ((buf[0] & 0x0f) === 2) server.link.received.push(data.toString('latin1'));
+        buf = buf.subarray(6 + n);
+      }
+    });
+    socket.on('error', () => {});
+  });
+  server.link.send = (text) => {
+    const data = Buffer.from(text, 'latin1');
+    server.link.socket.write(Buffer.concat([Buffer.from([0x82, data.length]), data]));
+  };
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -215,6 +243,20 @@ async function main() {
     await page.until(`!!document.querySelector('#TForm22 canvas')`, 'an experiment diagram');
     await shot(page, 'experiments');
 
+    if (server) {
+      // A beacon over the link: the page answers it and names the teacher in its title.
+      const end2 = Date.now() + 10000;
+      while (!server.link.socket && Date.now() < end2) await new Promise((r) => setTimeout(r, 50));
+      assert.ok(server.link.socket, 'the page joined the link');
+      server.link.send('127.0.0.1http://parlek.example.net/');
+      await page.until(`document.title.endsWith('127.0.0.1')`, 'the teacher named in the title');
+      const end3 = Date.now() + 10000;
+      while (!server.link.received.includes('PLKACK') && Date.now() < end3) {
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok(server.link.received.includes('PLKACK'), 'the beacon acknowledged');
+    }
+
     assert.deepEqual(page.errors, [], 'no script errors');
     console.log(`browser test passed; screenshots in ${outDir}`);
   } catch (e) {
@@ -226,6 +268,7 @@ async function main() {
     throw e;
   } finally {
     await page.close();
+    server?.link.socket?.destroy();
     server?.close();
   }
 }
