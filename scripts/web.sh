@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the WebAssembly edition with Debian's emscripten into build-wasm (or $1) and runs
-# its tests: the golden transcripts through parlek-cli under Node.
+# its tests: the golden transcripts through parlek-cli under Node, then the page
+# (build-wasm/web/dist, what the teacher's workbench serves) in headless chromium, with
+# its screenshots in build-wasm/web/screens. PARLEK_WEB_URL: a server already serving
+# the page, used instead of the test's own static server.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-wasm}"
@@ -11,3 +14,8 @@ emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARLE
     -DPARLEK_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+
+# The page in a real browser: add, cable, log in, ping, reload, self-test. Prints how long
+# the page took to be ready.
+node --experimental-websocket "$root/tests/web/browser_test.mjs" "$build/web/dist" \
+    "$build/web/screens" ${PARLEK_WEB_URL:+"$PARLEK_WEB_URL"}

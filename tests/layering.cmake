@@ -13,6 +13,7 @@ set(floor_reference 6)
 set(floor_ui 7)
 set(floor_cli 7)
 set(floor_teacher 7)
+set(floor_web 7)
 set(floor_app 8)
 
 file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)

@@ -25,6 +25,11 @@ FileStamp stampOf(const struct stat& st) {
 
 // mkstemp creates 0600; store files should get the usual permissions.
 mode_t fileMode() {
+#ifdef __EMSCRIPTEN__
+    // The browser's virtual file system answers umask with 0777: files would keep no
+    // permission at all, and be unreadable once restored from the browser's storage.
+    return 0644;
+#endif
     static const mode_t mode = [] {
         const mode_t mask = ::umask(0);
         ::umask(mask);

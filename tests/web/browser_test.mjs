@@ -1,0 +1,279 @@
+// The page in a real browser: two hosts and a switch added, cabled, addressed from the
+// host consoles, a ping answered; the lab still there after a reload; the self-test's
+// scores shown. Screenshots of every step go to the output directory.
+//   node --experimental-websocket browser_test.mjs DIST OUTDIR [URL]
+// Without URL the page is served from DIST by a static server started here.
+// PARLEK_WEB_SCREENSHOT: where to keep a copy of the picture of the ping.
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { launch } from './cdp.mjs';
+
+const [dist, outArg, givenUrl] = process.argv.slice(2);
+const outDir = path.resolve(outArg);
+fs.mkdirSync(outDir, { recursive: true });
+for (const f of fs.readdirSync(outDir)) if (f.endsWith('.png')) fs.rmSync(path.join(outDir, f));
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.png': 'image/png' };
+
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://x');
+    const rel = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
+    const file = path.join(root, rel);
+    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  // The classroom link as the workbench offers it: one WebSocket message per datagram.
+  server.link = { received: [], socket: null };
+  server.on('upgrade', (req, socket) => {
+    if (req.url !== '/link') { socket.destroy(); return; }
+    const accept = crypto.createHash('sha1')
+      .update(`${req.headers['sec-websocket-key']}258EAFA5-E914-47DA-95CA-C5AB0DC85B11`).digest('base64');
+    socket.write('HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n' +
+      `Sec-WebSocket-Accept: ${accept}\r\n\r\n`);
+    server.link.socket = socket;
+    let buf = Buffer.alloc(0);
+    socket.on('data', (d) => {
+      buf = Buffer.concat([buf, d]);
+      // Client frames are short and masked.
+      while (buf.length >= 6 && (buf[1] & 0x7f) < 126 && buf.length >= 6 + (buf[1] & 0x7f)) {
+        const n = buf[1] & 0x7f;
+        const mask = buf.subarray(2, 6);
+        const data = Buffer.from(buf.subarray(6, 6 + n).map((b, i) => b ^ mask[i % 4]));
+        if ((buf[0] & 0x0f) === 2) server.link.received.push(data.toString('latin1'));
+        buf = buf.subarray(6 + n);
+      }
+    });
+    socket.on('error', () => {});
+  });
+  server.link.send = (text) => {
+    const data = Buffer.from(text, 'latin1');
+    server.link.socket.write(Buffer.concat([Buffer.from([0x82, data.length]), data]));
+  };
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let step = 0;
+async function shot(page, name) {
+  const file = path.join(outDir, `${String(++step).padStart(2, '0')}-${name}.png`);
+  await page.screenshot(file);
+  return file;
+}
+
+// The canvas item's centre in page coordinates.
+async function centre(page, name) {
+  return page.eval(`(() => {
+    const s = JSON.parse(parlek.module.state());
+    const it = s.items.find((i) => i[0] === ${JSON.stringify(name)});
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return it && it[6] ? [r.left + it[2] + it[4] / 2, r.top + it[3] + it[5] / 2] : null;
+  })()`);
+}
+
+async function button(page, id) {
+  const [x, y] = await page.eval(`(() => { const r = document.getElementById('${id}')
+    .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  await page.click(x, y);
+}
+
+async function menu(page, menuId, itemId) {
+  const [x, y] = await page.eval(`(() => { const r = document.getElementById('${menuId}')
+    .getBoundingClientRect(); return [r.left + 8, r.top + r.height / 2]; })()`);
+  await page.mouse('mousePressed', x, y);
+  await page.mouse('mouseReleased', x, y);
+  await page.until(`!!document.getElementById('${itemId}')`, `menu item ${itemId}`);
+  const [ix, iy] = await page.eval(`(() => { const r = document.getElementById('${itemId}')
+    .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  await page.click(ix, iy);
+}
+
+const consoleText = (page, kind) =>
+  page.eval(`JSON.parse(parlek.module.state()).consoles[${kind}].text`);
+
+async function login(page, host, address) {
+  const [x, y] = await centre(page, host);
+  await page.click(x, y, { count: 2 });
+  await page.until(`!document.getElementById('TForm13').hidden`, 'the host console');
+  await page.until(`document.activeElement?.id === 'TForm13-Memo1'`, 'the console focused');
+  await page.typeLine('root');
+  await page.typeLine('qvenk');
+  await page.typeLine(`ifconfig eth0 ${address} netmask 255.0.0.0`);
+  await page.until(`JSON.parse(parlek.module.state()).consoles[2].text.endsWith('[root@${host} root]# ')`,
+    `${host}'s prompt after ifconfig`);
+}
+
+async function main() {
+  let server = null;
+  let url = givenUrl;
+  if (!url) {
+    server = await serve(path.resolve(dist));
+    url = `http://127.0.0.1:${server.address().port}/`;
+  }
+  const page = await launch();
+  try {
+    await page.send('Page.enable');
+    await page.send('Runtime.enable');
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 1100, height: 760,
+      deviceScaleFactor: 1, mobile: false });
+    await page.send('Page.navigate', { url });
+    await page.until(`document.body?.dataset.ready === 'true'`, 'the page ready', 60000);
+    const ready = await page.eval('window.parlekReady');
+    console.log(`page ready: ${Math.round(ready)} ms`);
+    await shot(page, 'ready');
+
+    // Two hosts and a switch, from the toolbar.
+    await button(page, 'SpeedButton6');
+    await button(page, 'SpeedButton6');
+    await button(page, 'SpeedButton5');
+    for (const d of ['PCA', 'PCB', 'SWA']) assert.ok(await centre(page, d), `${d} on the canvas`);
+    // PCB dragged further away, so the cables do not overlap.
+    const [bx, by] = await centre(page, 'PCB');
+    await page.drag(bx, by, bx + 60, by + 40);
+    await shot(page, 'added');
+
+    // Cables: a switch port, then a host.
+    for (const [port, host] of [['SWAf1', 'PCA'], ['SWAf2', 'PCB']]) {
+      const [px, py] = await centre(page, port);
+      await page.click(px, py);
+      const [hx, hy] = await centre(page, host);
+      await page.click(hx, hy);
+    }
+    await page.until(`JSON.parse(parlek.module.state()).lines.length === 2`, 'two link lines');
+    await shot(page, 'cabled');
+
+    await login(page, 'PCB', '10.0.0.3');
+    // Its window lies over the canvas: closed, as a student would close it.
+    const [cx, cy] = await page.eval(`(() => { const r = document.querySelector('#TForm13 .close')
+      .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+    await page.click(cx, cy);
+    await page.until(`document.getElementById('TForm13').hidden`, 'the console closed');
+    await login(page, 'PCA', '10.0.0.2');
+    await page.typeLine('ping 10.0.0.3');
+    await page.until(`JSON.parse(parlek.module.state()).consoles[2].text.includes('4packets transmitted, 4 received')`,
+      'the ping replies');
+    const text = await consoleText(page, 2);
+    assert.match(text, /64 bytes from 10\.0\.0\.2: icmp_seq=1/);
+    // What the screen shows, not only what the module holds.
+    const shown = await page.eval(`document.getElementById('TForm13-Memo1').value`);
+    assert.match(shown, /4packets transmitted, 4 received, 0% loss/);
+    const pingShot = await shot(page, 'ping');
+    if (process.env.PARLEK_WEB_SCREENSHOT) fs.copyFileSync(pingShot, process.env.PARLEK_WEB_SCREENSHOT);
+
+    // A reload keeps the lab: devices, cables and addresses.
+    await page.send('Page.reload');
+    await page.until(`document.body?.dataset.ready === 'true'`, 'the page ready again', 60000);
+    for (const d of ['PCA', 'PCB', 'SWA']) assert.ok(await centre(page, d), `${d} after reload`);
+    await page.until(`JSON.parse(parlek.module.state()).lines.length === 2`, 'the cables after reload');
+    await button(page, 'SpeedButton10');
+    await page.until(`!document.getElementById('TForm2').hidden`, 'the summary window');
+    const summary = await page.eval(`document.querySelector('#TForm2 pre').textContent`);
+    assert.match(summary, /10\.0\.0\.2/);
+    assert.match(summary, /10\.0\.0\.3/);
+    await shot(page, 'reloaded');
+
+    // "保存文件": the store's bytes offered as a download; "清空视图", then "装入文件"
+    // with that download brings the lab back.
+    await page.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: outDir });
+    const labFile = path.join(outDir, 'lab1.lab');
+    fs.rmSync(labFile, { force: true });
+    page.answers.push('lab1');
+    await button(page, 'SpeedButton2');
+    await page.until(`parlek.module.FS.analyzePath('/saved/lab1.lab').exists`, 'the saved lab');
+    const end = Date.now() + 10000;
+    while (!fs.existsSync(labFile) && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+    const saved = Buffer.from(await page.eval(`Array.from(parlek.module.FS.readFile('/saved/lab1.lab'))`));
+    assert.deepEqual(fs.readFileSync(labFile), saved, 'the download is the saved file');
+    assert.deepEqual(saved, Buffer.from(await page.eval(`Array.from(parlek.module.FS.readFile('/parlek/sim.ini'))`)),
+      'the saved file is the store');
+    await menu(page, 'N1', 'N2');
+    await page.until(`!JSON.parse(parlek.module.state()).items.some((i) => i[0] === 'PCA' && i[6])`,
+      'the view cleared');
+    await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const chooser = page.waitFor('Page.fileChooserOpened');
+    await button(page, 'SpeedButton1');
+    const { backendNodeId } = await chooser;
+    await page.send('DOM.setFileInputFiles', { files: [labFile], backendNodeId });
+    await page.until(`JSON.parse(parlek.module.state()).items.some((i) => i[0] === 'PCA' && i[6])`,
+      'the lab loaded');
+    for (const d of ['PCA', 'PCB', 'SWA']) assert.ok(await centre(page, d), `${d} after loading`);
+    await page.until(`JSON.parse(parlek.module.state()).lines.length === 2`, 'the cables loaded');
+    await shot(page, 'loaded');
+
+    // The self-test against an exercise as the teacher sends it.
+    await page.eval(`parlek.module.FS.writeFile('/parlek/sim.txt',
+      '作业: 两台主机互通\\nping PCA->PCB;50\\nping PCB->PCA;40\\nping PCA->10.0.0.9;10\\nend\\n')`);
+    await menu(page, 'N28', 'aa1');
+    await page.until(`!document.getElementById('TForm99').hidden`, 'the score window');
+    const table = await page.eval(`[...document.querySelectorAll('#scoreTable tr')]
+      .map((r) => [...r.cells].map((c) => c.textContent))`);
+    assert.ok(table.some((r) => r[0].includes('ping PCA->PCB') && r[1].trim() === '50'),
+      JSON.stringify(table));
+    assert.ok(table.some((r) => r[1].includes('sum:=90')), JSON.stringify(table));
+    assert.ok(table.some((r) => r[0].includes('10.0.0.9') && (r[2] ?? '').trim() !== ''),
+      `a reason beside the failed rule: ${JSON.stringify(table)}`);
+    await shot(page, 'score');
+
+    // The diagnosis names the path; the reference windows open with their texts and
+    // the experiments' diagrams.
+    await page.eval(`document.querySelector('#TForm99 .close').click()`);
+    await page.eval(`document.querySelector('#TForm2 .close').click()`);
+    await menu(page, 'N22', 'diagnosisMenu');
+    await page.until(`!document.getElementById('diagnosis').hidden`, 'the diagnosis window');
+    await page.eval(`document.getElementById('diagSource').value = 'PCA';
+      document.getElementById('diagTarget').value = 'PCB';
+      document.getElementById('diagGo').click()`);
+    const verdict = await page.eval(`document.getElementById('diagResult').textContent`);
+    assert.ok(verdict.trim().length > 0, 'a diagnosis');
+    assert.ok((await page.eval(`JSON.parse(parlek.module.state()).highlightItems.length`)) > 0,
+      'the path highlighted');
+    await page.eval(`document.getElementById('diagStep').click()`);
+    await shot(page, 'diagnosis');
+    await page.eval(`document.querySelector('#diagnosis .close').click()`);
+    await menu(page, 'N27', 'N19');
+    assert.match(await page.eval(`document.querySelector('#TForm21 pre').textContent`), /Quidway/);
+    await menu(page, 'N27', 'N11');
+    await page.until(`!!document.querySelector('#TForm22 canvas')`, 'an experiment diagram');
+    await shot(page, 'experiments');
+
+    if (server) {
+      // A beacon over the link: the page answers it and names the teacher in its title.
+      const end2 = Date.now() + 10000;
+      while (!server.link.socket && Date.now() < end2) await new Promise((r) => setTimeout(r, 50));
+      assert.ok(server.link.socket, 'the page joined the link');
+      server.link.send('127.0.0.1http://parlek.example.net/');
+      await page.until(`document.title.endsWith('127.0.0.1')`, 'the teacher named in the title');
+      const end3 = Date.now() + 10000;
+      while (!server.link.received.includes('PLKACK') && Date.now() < end3) {
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok(server.link.received.includes('PLKACK'), 'the beacon acknowledged');
+    }
+
+    assert.deepEqual(page.errors, [], 'no script errors');
+    console.log(`browser test passed; screenshots in ${outDir}`);
+  } catch (e) {
+    await shot(page, 'failed').catch(() => {});
+    console.error(await page.eval(`JSON.stringify([parlek.module.FS.readdir('/parlek'),
+      JSON.parse(parlek.module.state()).consoles, JSON.parse(parlek.module.state()).statusNote])`)
+      .catch(() => ''));
+    console.error(page.dialogs, page.errors);
+    throw e;
+  } finally {
+    await page.close();
+    server?.link.socket?.destroy();
+    server?.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
