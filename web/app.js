@@ -73,8 +73,13 @@ let persistTimer = 0;
 function syncNow() {
   if (syncing) { syncAgain = true; return; }
   syncing = true;
-  M.FS.syncfs(false, () => {
+  const started = Date.now();
+  M.FS.syncfs(false, (err) => {
     syncing = false;
+    if (!err) {
+      lastSynced = started;
+      if (!syncAgain) localStorage.removeItem(JOURNAL);
+    }
     if (syncAgain) { syncAgain = false; syncNow(); }
   });
 }
@@ -86,6 +91,62 @@ function schedulePersist() {
     M.persist();
     syncNow();
   }, 250);
+}
+
+// IndexedDB is written asynchronously, and a tab that goes away (reload, close) does not
+// wait for it; so the files changed since the last finished write are also put into
+// localStorage, synchronously, as the page goes. The next start puts back those newer
+// than what IndexedDB holds.
+const JOURNAL = 'parlek-journal';
+const JOURNAL_LIMIT = 4 << 20;  // characters; a larger journal is not kept
+let lastSynced = 0;  // ms: the start of the last write to IndexedDB that finished
+function writeJournal() {
+  try {
+    const files = {};
+    let size = 0;
+    for (const name of M.FS.readdir(PROGRAM_DIR)) {
+      const path = `${PROGRAM_DIR}/${name}`;
+      const st = M.FS.stat(path);
+      if (!M.FS.isFile(st.mode) || st.mtime.getTime() < lastSynced) continue;
+      let bin = '';
+      const bytes = M.FS.readFile(path);
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      files[name] = { mtime: st.mtime.getTime(), data: btoa(bin) };
+      size += files[name].data.length;
+    }
+    if (Object.keys(files).length === 0 || size > JOURNAL_LIMIT) {
+      localStorage.removeItem(JOURNAL);
+    } else {
+      localStorage.setItem(JOURNAL, JSON.stringify(files));
+    }
+  } catch (e) {
+    // Storage full or denied: IndexedDB still holds what it last received.
+  }
+}
+function replayJournal() {
+  let files = null;
+  try {
+    files = JSON.parse(localStorage.getItem(JOURNAL) ?? 'null');
+  } catch (e) { /* unreadable: ignored */ }
+  if (!files || typeof files !== 'object') return false;
+  let replayed = false;
+  for (const [name, f] of Object.entries(files)) {
+    if (!/^[^/]+$/.test(name) || name === '.' || name === '..' || typeof f?.data !== 'string') continue;
+    const path = `${PROGRAM_DIR}/${name}`;
+    let have = -1;
+    try { have = M.FS.stat(path).mtime.getTime(); } catch (e) { /* absent */ }
+    if (have >= f.mtime) continue;
+    try {
+      const bin = atob(f.data);
+      const bytes = new Uint8Array(bin.length);
+      for (let i = 0; i < bin.length; ++i) bytes[i] = bin.charCodeAt(i);
+      M.FS.writeFile(path, bytes);
+      replayed = true;
+    } catch (e) { /* a damaged entry: IndexedDB's copy stays */ }
+  }
+  return replayed;
 }
 
 // Each browser gets its own workstation identifier, as each desktop machine has one.
@@ -892,6 +953,7 @@ function refresh(persist = true) {
 // ---------------------------------------------------------------- the classroom link
 
 // Only the server that served the page is a teacher this page can hear.
+let teacherHost = location.hostname;
 function connectClassroom(retry = 0) {
   if (!/^https?:$/.test(location.protocol)) return;
   let opened = false;
@@ -901,10 +963,23 @@ function connectClassroom(retry = 0) {
     return;
   }
   ws.binaryType = 'arraybuffer';
-  ws.addEventListener('open', () => { opened = true; });
+  ws.addEventListener('open', () => {
+    opened = true;
+    // The address this machine reaches the teacher from goes into a submitted lab, as the
+    // desktop program writes its own.
+    fetch('/address').then((r) => (r.ok ? r.text() : '')).then((a) => {
+      if (/^\d{1,3}(\.\d{1,3}){3}$/.test(a)) M.setWorkstationAddress(a);
+    }).catch(() => {});
+  });
   ws.addEventListener('message', (e) => {
     if (!(e.data instanceof ArrayBuffer)) return;
-    M.datagram(location.hostname, new Uint8Array(e.data));
+    const bytes = new Uint8Array(e.data);
+    // Everything on this socket comes from the server that served the page. A page opened
+    // by the teacher's name rather than its address takes the address its beacon names
+    // as the teacher's, so that the core's check of beacon against sender holds.
+    const beacon = /^(\d{1,3}(?:\.\d{1,3}){3})http/.exec(new TextDecoder('latin1').decode(bytes.slice(0, 24)));
+    if (beacon && !/^\d{1,3}(\.\d{1,3}){3}$/.test(location.hostname)) teacherHost = beacon[1];
+    M.datagram(teacherHost, bytes);
     refresh();
   });
   ws.addEventListener('close', () => {
@@ -930,6 +1005,8 @@ async function main() {
     if (err) console.warn('parlek: the browser storage could not be read', err);
     resolve();
   }));
+  // What the last page wrote as it went, newer than IndexedDB's copy, is put back first.
+  const replayed = replayJournal();
   buildMenus();
   buildToolBar();
   consoles.push(new Console(0, 'TForm1', 'RouterA'), new Console(1, 'TForm7', 'Switch'),
@@ -955,8 +1032,17 @@ async function main() {
   wireCanvas();
   M.start(PROGRAM_DIR);
   refresh();
+  if (replayed) syncNow();
   window.addEventListener('pagehide', () => {
     M.pageHide();
+    writeJournal();
+    syncNow();
+  });
+  // A tab in the background can be discarded without a pagehide.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'hidden') return;
+    M.persist();
+    writeJournal();
     syncNow();
   });
   window.addEventListener('resize', () => refresh(false));

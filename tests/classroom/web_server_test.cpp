@@ -228,6 +228,10 @@ TEST(WebServer, ServesTheEditionsFilesWithTheirTypes) {
     const qsizetype css = both.indexOf("body{}");
     EXPECT_GE(css, 0);
     EXPECT_GT(both.indexOf("export default 1;"), css);
+    // A page asks which address its machine is reached at.
+    const Reply address = get(b.port(), "/address");
+    EXPECT_EQ(address.status, 200);
+    EXPECT_EQ(address.body, "127.0.0.1");
 }
 
 TEST(WebServer, NothingOutsideTheRootIsServed) {

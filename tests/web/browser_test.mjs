@@ -4,6 +4,8 @@
 //   node --experimental-websocket browser_test.mjs DIST OUTDIR [URL]
 // Without URL the page is served from DIST by a static server started here.
 // PARLEK_WEB_SCREENSHOT: where to keep a copy of the picture of the ping.
+// PARLEK_WEB_SUBMIT: a name; the lab is then submitted to the server that served the page
+// (the teacher's workbench), which must confirm it.
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -167,7 +169,11 @@ async function main() {
     const pingShot = await shot(page, 'ping');
     if (process.env.PARLEK_WEB_SCREENSHOT) fs.copyFileSync(pingShot, process.env.PARLEK_WEB_SCREENSHOT);
 
-    // A reload keeps the lab: devices, cables and addresses.
+    // A reload keeps the lab: devices, cables and addresses, even a change made the moment
+    // before (the page's write to IndexedDB cannot have finished).
+    await page.typeLine('ifconfig eth0 10.0.0.2 netmask 255.255.0.0');
+    await page.until(`JSON.parse(parlek.module.state()).consoles[2].text.endsWith('[root@PCA root]# ')`,
+      'the prompt after the last change');
     await page.send('Page.reload');
     await page.until(`document.body?.dataset.ready === 'true'`, 'the page ready again', 60000);
     for (const d of ['PCA', 'PCB', 'SWA']) assert.ok(await centre(page, d), `${d} after reload`);
@@ -175,7 +181,7 @@ async function main() {
     await button(page, 'SpeedButton10');
     await page.until(`!document.getElementById('TForm2').hidden`, 'the summary window');
     const summary = await page.eval(`document.querySelector('#TForm2 pre').textContent`);
-    assert.match(summary, /10\.0\.0\.2/);
+    assert.match(summary, /PCA: 10\.0\.0\.2 255\.255\.0\.0/);
     assert.match(summary, /10\.0\.0\.3/);
     await shot(page, 'reloaded');
 
@@ -242,6 +248,24 @@ async function main() {
     await menu(page, 'N27', 'N11');
     await page.until(`!!document.querySelector('#TForm22 canvas')`, 'an experiment diagram');
     await shot(page, 'experiments');
+
+    const submitAs = process.env.PARLEK_WEB_SUBMIT;
+    if (submitAs) {
+      // Served by the teacher's workbench: its beacon names it in the title; the lab is
+      // submitted under a name and the page says it arrived.
+      const teacher = new URL(url).hostname;
+      await page.until(`document.title.endsWith(${JSON.stringify(teacher)})`,
+        'the workbench named in the title', 20000);
+      page.answers.push(submitAs);
+      await menu(page, 'N28', 'N15');
+      const end = Date.now() + 10000;
+      while (!page.dialogs.some((d) => d.includes('作业文件已提交到服务器!')) && Date.now() < end) {
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok(page.dialogs.some((d) => d.includes('作业文件已提交到服务器!')),
+        `the submission confirmed: ${JSON.stringify(page.dialogs)}`);
+      await shot(page, 'submitted');
+    }
 
     if (server) {
       // A beacon over the link: the page answers it and names the teacher in its title.

@@ -443,7 +443,13 @@ bool WebServer::handle(Exchange& ex, const HttpRequest& r) {
     }
     // Nothing else takes a body; one sent anyway cannot be told from the next request.
     if (!length.isEmpty() && length != "0") ex.closeAfter = true;
-    if (r.path == "/link") {
+    if (r.path == "/address" && (r.method == "GET" || r.method == "HEAD")) {
+        // A page cannot see its machine's interfaces; the address it is reached at here
+        // is what a submitted lab records, as the desktop records its own.
+        respond(ex, 200, "text/plain; charset=utf-8",
+                QByteArray::fromStdString(ipv4Text(ex.socket->peerAddress())), {},
+                r.method == "HEAD");
+    } else if (r.path == "/link") {
         respond(ex, 426, "text/plain; charset=utf-8", "the classroom link is a WebSocket\n",
                 "Upgrade: websocket\r\n");
     } else if (r.method == "GET" || r.method == "HEAD") {
