@@ -29,14 +29,19 @@ for b in "$root"/build-bench/bench/*_bench; do
     fi
 done
 
-# The routed ping as WebAssembly under Node against the same ping native (emscripten).
+# The routed ping as WebAssembly under Node against the same ping native (emscripten),
+# and the page's start in a browser.
 echo "running routed_ping_probe, native and WebAssembly" >&2
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S "$root" -B "$root/build-wasm-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DPARLEK_TESTS=OFF -DPARLEK_BENCH=ON -DPARLEK_GUI=OFF >/dev/null
-cmake --build "$root/build-wasm-bench" --target routed_ping_probe >/dev/null
+cmake --build "$root/build-wasm-bench" >/dev/null
 while IFS= read -r row; do rows+=("$row"); done < <("$root/scripts/web_bench.sh" "$root/build-bench" \
     "$root/build-wasm-bench" | tail -n +2)
+# The page in headless chromium: ready (module compiled, canvas drawn) from a local server.
+echo "running web_ready" >&2
+while IFS= read -r row; do rows+=("$row"); done < <(node --experimental-websocket \
+    "$root/bench/web_ready.mjs" "$root/build-wasm-bench/web/dist" | tail -n +2)
 
 cpu="$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo

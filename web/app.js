@@ -4,7 +4,6 @@ import createParlek from './parlek-web.js';
 import { Kind, LABEL_FONT, boxColour, item, paintCanvas, paintedBounds } from './draw.js';
 import { USAGE_NOTES } from './notes.js';
 
-const started = performance.now();
 const PROGRAM_DIR = '/parlek';
 const UPLOAD_DIR = '/uploads';
 const SAVE_DIR = '/saved';
@@ -886,7 +885,8 @@ function drawCanvas(model) {
   }
   if (firstDraw) {
     firstDraw = false;
-    window.parlekReady = performance.now() - started;
+    // From the start of the navigation: what a student waits for.
+    window.parlekReady = performance.now();
     document.body.dataset.ready = 'true';
   }
 }
