@@ -233,6 +233,43 @@ async function main() {
         await new Promise((r) => setTimeout(r, 50));
       }
       assert.ok(server.link.received.includes('PLKACK'), 'the beacon acknowledged');
+
+      // An exercise over the link as the workbench sends it: GBK bytes, in pieces of at
+      // most 100 bytes, each but the last answered by "sendnext"; it must arrive byte for
+      // byte as the page's sim.txt and show in "显示作业内容".
+      const gbkHeading = Buffer.from([0xd7, 0xf7, 0xd2, 0xb5, 0xa3, 0xba]);  // 作业：
+      const exercise = Buffer.concat([gbkHeading, Buffer.from(' web\r\nping PCA->PCB;50\r\n' +
+        `${'ping PCB->PCA;40\r\n'.repeat(8)}end\r\n`, 'latin1')]).toString('latin1');
+      const pieces = exercise.match(/[\s\S]{1,100}/g);
+      const waitFor = async (n, what) => {
+        const end = Date.now() + 10000;
+        while (server.link.received.filter((m) => m === 'sendnext').length < n && Date.now() < end) {
+          await new Promise((r) => setTimeout(r, 20));
+        }
+        assert.ok(server.link.received.filter((m) => m === 'sendnext').length >= n, what);
+      };
+      server.link.send('sendfile');
+      server.link.send(`1${pieces.length - 1}`);
+      for (let i = 0; i < pieces.length; ++i) {
+        server.link.send(pieces[i]);
+        if (i + 1 < pieces.length) await waitFor(i + 1, `sendnext after piece ${i + 1}`);
+      }
+      await page.until(`(() => { try { return parlek.module.FS.readFile('/parlek/sim.txt').length === ${exercise.length}; }
+        catch (e) { return false; } })()`, 'the exercise written');
+      const got = await page.eval(`Array.from(parlek.module.FS.readFile('/parlek/sim.txt'))`);
+      assert.deepEqual(Buffer.from(got), Buffer.from(exercise, 'latin1'), 'the exercise byte for byte');
+      await menu(page, 'N28', 'N14');
+      await page.until(`!document.getElementById('TForm3').hidden`, 'the exercise window');
+      assert.match(await page.eval(`document.querySelector('#TForm3 pre').textContent`), /作业： web/);
+      await shot(page, 'exercise');
+
+      // The exam start: the page asks the student to confirm, then the clock runs.
+      server.link.send('kstime 45');
+      const end4 = Date.now() + 10000;
+      while (!page.dialogs.some((d) => d.includes('确定后考试开始')) && Date.now() < end4) {
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok(page.dialogs.some((d) => d.includes('确定后考试开始')), JSON.stringify(page.dialogs));
     }
 
     assert.deepEqual(page.errors, [], 'no script errors');

@@ -51,7 +51,9 @@ export function serve(dir, extra = {}) {
   });
   server.link.send = (text) => {
     const data = Buffer.from(text, 'latin1');
-    server.link.socket.write(Buffer.concat([Buffer.from([0x82, data.length]), data]));
+    const head = data.length < 126 ? Buffer.from([0x82, data.length])
+      : Buffer.from([0x82, 126, data.length >> 8, data.length & 0xff]);
+    server.link.socket.write(Buffer.concat([head, data]));
   };
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
