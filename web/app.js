@@ -246,6 +246,75 @@ class TextWin extends Win {
   }
 }
 
+// The command reference: console, view, then each command with its meaning and example,
+// as the desktop's tree; the search box keeps the commands whose syntax, meaning or
+// example holds the words (or all of a view whose name does).
+class CommandRefWin extends Win {
+  constructor(rows, opts) {
+    super('TForm21', '命令参考', opts);
+    this.search = document.createElement('input');
+    this.search.type = 'search';
+    this.search.className = 'refSearch';
+    this.search.placeholder = '查找命令，例如 vlan、路由、密码';
+    this.table = document.createElement('table');
+    this.table.className = 'reference';
+    const box = document.createElement('div');
+    box.className = 'referenceBox';
+    box.append(this.table);
+    this.body.append(this.search, box);
+    const head = this.table.createTHead().insertRow();
+    for (const h of ['命令', '含义', '例子']) head.append(Object.assign(document.createElement('th'), { textContent: h }));
+    const body = this.table.createTBody();
+    this.groups = [];
+    let console = null;
+    let view = null;
+    for (const [title, viewName, syntax, meaning, example] of rows) {
+      if (!console || console.title !== title) {
+        const tr = body.insertRow();
+        tr.className = 'refConsole';
+        Object.assign(tr.insertCell(), { colSpan: 3, textContent: title });
+        console = { title, tr, views: [] };
+        this.groups.push(console);
+        view = null;
+      }
+      if (!view || view.name !== viewName) {
+        const tr = body.insertRow();
+        tr.className = 'refView';
+        Object.assign(tr.insertCell(), { colSpan: 3, textContent: viewName });
+        view = { name: viewName, tr, entries: [] };
+        console.views.push(view);
+      }
+      const tr = body.insertRow();
+      tr.className = 'refEntry';
+      for (const t of [syntax, meaning, example]) Object.assign(tr.insertCell(), { textContent: t, title: t });
+      view.entries.push({ tr, words: [syntax, meaning, example].map((t) => t.toLowerCase()) });
+    }
+    this.search.addEventListener('input', () => this.filter(this.search.value));
+  }
+  filter(words) {
+    const w = words.trim().toLowerCase();
+    for (const c of this.groups) {
+      let anyView = false;
+      for (const v of c.views) {
+        const viewMatches = w !== '' && v.name.toLowerCase().includes(w);
+        let anyEntry = false;
+        for (const e of v.entries) {
+          const match = w === '' || viewMatches || e.words.some((t) => t.includes(w));
+          e.tr.hidden = !match;
+          anyEntry ||= match;
+        }
+        v.tr.hidden = !anyEntry;
+        anyView ||= anyEntry;
+      }
+      c.tr.hidden = !anyView;
+    }
+  }
+  show() {
+    super.show();
+    this.search.focus({ preventScroll: true });
+  }
+}
+
 // A window of pages, one tab per page.
 class TabbedWin extends Win {
   constructor(name, caption, pages, opts = {}) {
@@ -1019,9 +1088,19 @@ async function main() {
     onClose: () => { M.windowClosed('TForm3'); refresh(); } });
   windows.TForm4 = new TextWin('TForm4', '测验成绩统计', { width: 560, height: 500,
     onClose: () => { M.windowClosed('TForm4'); refresh(); } });
-  windows.TForm21 = new TextWin('TForm21', '命令参考', { width: 620, height: 500,
+  // The report on paper (or as a PDF), as the desktop's print preview gives it: the
+  // browser's own print dialog, with only the report on the page.
+  const print = document.createElement('button');
+  print.className = 'printButton';
+  print.textContent = '打印…';
+  print.addEventListener('click', () => {
+    const area = $('printArea');
+    area.textContent = windows.TForm4.pre.textContent;
+    window.print();
+  });
+  windows.TForm4.body.prepend(print);
+  windows.TForm21 = new CommandRefWin(JSON.parse(M.reference()), { width: 960, height: 600,
     onClose: () => { M.windowClosed('TForm21'); refresh(); } });
-  windows.TForm21.setText(M.referenceText());
   windows.TForm8 = pagesWin('TForm8', 'Form8     使用说明', 8);
   windows.TForm9 = pagesWin('TForm9', 'Form9      理论学习', 9);
   // The experiments load their diagrams on first showing.

@@ -591,6 +591,24 @@ std::string referenceText() {
     return commandReferenceText();
 }
 
+// The command reference as rows: console title, view, syntax, meaning, example, key.
+std::string referenceJson() {
+    Json j;
+    j.open('[');
+    for (const CommandEntry& e : commandReference()) {
+        j.open('[')
+            .str(consoleTitle(e.console))
+            .str(e.view)
+            .str(e.syntax)
+            .str(e.meaning)
+            .str(e.example)
+            .boolean(e.key)
+            .close(']');
+    }
+    j.close(']');
+    return j.text();
+}
+
 std::string pagesJson(int which) {
     Json j;
     j.open('[');
@@ -717,6 +735,7 @@ EMSCRIPTEN_BINDINGS(parlek_web) {
     function("openFile", &parlek::openFile);
     function("takeSavedFile", &parlek::takeSavedFile);
     function("referenceText", &parlek::referenceText);
+    function("reference", &parlek::referenceJson);
     function("pages", &parlek::pagesJson);
     function("experiments", &parlek::experimentsJson);
     function("labCanvas", &parlek::labCanvasJson);

@@ -198,7 +198,16 @@ async function main() {
     await shot(page, 'diagnosis');
     await page.eval(`document.querySelector('#diagnosis .close').click()`);
     await menu(page, 'N27', 'N19');
-    assert.match(await page.eval(`document.querySelector('#TForm21 pre').textContent`), /Quidway/);
+    assert.match(await page.eval(`document.querySelector('#TForm21 table').textContent`), /Quidway/);
+    // The search keeps the matching commands and their views only.
+    await page.eval(`(() => { const s = document.querySelector('#TForm21 input');
+      s.value = 'vlan'; s.dispatchEvent(new Event('input')); })()`);
+    const kept = await page.eval(`[...document.querySelectorAll('#TForm21 tr.refEntry')]
+      .filter((r) => !r.hidden).map((r) => r.textContent.toLowerCase())`);
+    assert.ok(kept.some((t) => t.includes('vlan')), 'the VLAN commands kept');
+    const allEntries = await page.eval(`document.querySelectorAll('#TForm21 tr.refEntry').length`);
+    assert.ok(kept.length < allEntries, 'the search hides commands');
+    await shot(page, 'reference');
     await menu(page, 'N27', 'N11');
     await page.until(`!!document.querySelector('#TForm22 canvas')`, 'an experiment diagram');
     await shot(page, 'experiments');
