@@ -10,22 +10,11 @@
 #include "lab/lab.h"
 #include "lab/startup.h"
 #include "model/program_dir.h"
+#include "qtkit/display.h"
+#include "qtkit/translation.h"
 #include "ui/debug_dump.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
-#include "ui/translation.h"
-
-namespace {
-
-bool haveDisplay() {
-    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* v = std::getenv(var);
-        if (v != nullptr && *v != '\0') return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Answered before any window exists, so it works without a display.
@@ -35,7 +24,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (!haveDisplay()) {
+    if (!parlek::haveDisplay()) {
         std::fprintf(stderr, "parlek: no display to show the window on (DISPLAY is not set)\n");
         return 1;
     }

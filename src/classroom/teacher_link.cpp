@@ -67,7 +67,10 @@ void acceptBeacon(Lab& lab, std::string_view text, std::string_view sender) {
     // at another machine.
     if (announced.empty() || announced != sender) return;
     lab.classroom.link.teacherAddress = std::string(announced);
-    canvasClick(lab);
+    // Beacons come every few seconds whatever the student is doing: a click on the canvas
+    // here would drop a cable's first end or an annotation's keyboard focus under the
+    // student's hands, so the canvas is only drawn again.
+    repaintCanvas(lab);
     lab.shell().sendDatagram(std::string(sender), protocol::kTeacherPort,
                              std::string(protocol::kAcknowledgement));
 }

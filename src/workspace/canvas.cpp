@@ -466,6 +466,11 @@ void canvasClick(WorkspaceContext& lab) {
     c.focus = "StatusBar1";
 }
 
+void repaintCanvas(WorkspaceContext& lab) {
+    lab.canvas.invalidate();
+    startRedraw(lab);
+}
+
 void menuOpened(Canvas& canvas, std::string_view menu) {
     if (menu == "N1" || menu == "N7") canvas.show(kBanner, false);
 }

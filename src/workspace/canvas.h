@@ -156,6 +156,10 @@ void closeConsolesOffCanvas(WorkspaceContext& lab);
 
 // Click on the empty canvas (FormClick).
 void canvasClick(WorkspaceContext& lab);
+// The canvas drawn again, as a click on it draws it, without what the click does to the
+// student's work: a cabling pick in progress stays picked and an annotation box being
+// typed in keeps the keyboard. For what happens in the background (a teacher's beacon).
+void repaintCanvas(WorkspaceContext& lab);
 // Opening a menu of the menu bar; the file and add menus hide the banner.
 void menuOpened(Canvas& canvas, std::string_view menu);
 

@@ -21,13 +21,13 @@
 
 #include "lab/lab.h"
 #include "model/naming.h"
+#include "qtkit/translation.h"
 #include "running_program.h"
 #include "ui/console_window.h"
 #include "ui/fonts.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"
-#include "ui/translation.h"
 #include "workspace/canvas.h"
 
 using namespace parlek;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "classroom/protocol.h"
@@ -9,6 +10,8 @@
 #include "lab/headless_shell.h"
 #include "lab/startup.h"
 #include "test_support.h"
+#include "workspace/cabling.h"
+#include "workspace/canvas.h"
 
 namespace parlek {
 namespace {
@@ -52,12 +55,32 @@ TEST(TeacherLink, BeaconSetsTheTeacherAndIsAcknowledged) {
     EXPECT_EQ(mainTitle(t.lab()), mainCaption() + kTeacher);
     ASSERT_EQ(t.shell.datagrams, std::vector<Datagram>{toTeacher(protocol::kAcknowledgement)});
     EXPECT_EQ(t.shell.datagrams[0].bytes.size(), 6u);
-    // The main window's click handling ran: the link lines are redrawn.
-    EXPECT_EQ(t.lab().canvas.focus, "StatusBar1");
+    // The canvas is drawn again (the redraw timer started).
+    EXPECT_NE(
+        std::find(t.shell.started.begin(), t.shell.started.end(), std::pair{TimerId::Redraw, 50}),
+        t.shell.started.end());
 
     // A dual-stack socket's spelling of the same sender is the same machine.
     NMUDP1DataReceived(t.lab(), "::ffff:192.168.1.20", "192.168.1.20http parlek.example.net");
     EXPECT_EQ(t.link().teacherAddress, "192.168.1.20");
+}
+
+// Beacons arrive every few seconds, whatever the student is doing: one between the two
+// clicks of a cable, or while an annotation box is typed in, takes nothing away.
+TEST(TeacherLink, ABeaconKeepsACablePickAndTheKeyboardFocus) {
+    LinkFixture t;
+    Lab& lab = t.lab();
+    addSwitch(lab);
+    addHost(lab);
+    lab.canvas.focus = "Edit1";
+    ASSERT_TRUE(clickPort(lab, "SWAf1"));
+    ASSERT_EQ(lab.canvas.pending, "SWAf1");
+    t.receive(kBeacon);
+    EXPECT_EQ(t.link().teacherAddress, kTeacher);
+    EXPECT_EQ(lab.canvas.pending, "SWAf1");
+    EXPECT_EQ(lab.canvas.focus, "Edit1");
+    clickPort(lab, "PCA");
+    EXPECT_EQ(lab.store().read("PCA", "PCA to"), "SWAf1");
 }
 
 TEST(TeacherLink, BeaconsNotAnnouncingTheirSenderAreIgnored) {

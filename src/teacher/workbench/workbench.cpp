@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "qtkit/display.h"
+#include "qtkit/translation.h"
 #include "teacher/teacher_core.h"
 #include "teacher/udp_transport.h"
 #include "teacher/workbench/adapters.h"
@@ -22,18 +24,6 @@
 
 namespace parlek::teacher {
 
-namespace {
-
-bool haveDisplay() {
-    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* v = std::getenv(var);
-        if (v != nullptr && *v != '\0') return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 int runWorkbench(int argc, char** argv, const std::string& statePath, const std::string& from,
                  const std::vector<std::string>& to, const WebOptions& web,
                  const volatile std::sig_atomic_t* stop) {
@@ -43,6 +33,8 @@ int runWorkbench(int argc, char** argv, const std::string& statePath, const std:
         return 3;
     }
     QApplication app(argc, argv);
+    // Qt's own dialogs (files, print preview) in Chinese, as in the student program.
+    installQtTranslation(app);
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("parlek")));
     TeacherState state = loadState(statePath);
     WorkbenchSettings settings;

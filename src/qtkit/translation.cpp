@@ -1,4 +1,4 @@
-#include "ui/translation.h"
+#include "qtkit/translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
