@@ -1012,6 +1012,9 @@ function refresh(persist = true) {
   }
   if (state.exited) {
     $('exited').hidden = false;
+    // An exited page no longer holds the lab: another tab may take it.
+    tabChannel?.close();
+    tabChannel = null;
     for (const id of [...timers.keys()]) shell.stopTimer(id);
     syncNow();
     return;
@@ -1061,8 +1064,41 @@ function connectClassroom(retry = 0) {
 
 // ---------------------------------------------------------------- start
 
+// One tab at a time works on the lab this browser keeps: a second tab writing the same
+// storage would silently replace the first one's work. A tab already working answers a
+// newcomer's question on a channel every page of this site hears (the page is served
+// over plain HTTP in a classroom, where the browser offers no locks).
+const CHANNEL = 'parlek-program-dir';
+function askForOtherTab() {
+  if (typeof BroadcastChannel !== 'function') return Promise.resolve(false);
+  const channel = new BroadcastChannel(CHANNEL);
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => { channel.close(); resolve(false); }, 250);
+    channel.onmessage = (e) => {
+      if (e.data !== 'here') return;
+      clearTimeout(timer);
+      channel.close();
+      resolve(true);
+    };
+    channel.postMessage('who');
+  });
+}
+let tabChannel = null;
+function answerOtherTabs() {
+  if (typeof BroadcastChannel !== 'function') return;
+  tabChannel = new BroadcastChannel(CHANNEL);
+  tabChannel.onmessage = (e) => { if (e.data === 'who') tabChannel.postMessage('here'); };
+}
+
 async function main() {
+  const otherTab = askForOtherTab();
   M = await createParlek({ parlekShell: shell });
+  if (await otherTab) {
+    $('elsewhere').hidden = false;
+    document.body.dataset.ready = 'elsewhere';
+    return;
+  }
+  answerOtherTabs();
   const FS = M.FS;
   for (const d of [PROGRAM_DIR, UPLOAD_DIR, SAVE_DIR]) {
     try { FS.mkdir(d); } catch (e) { /* there */ }

@@ -139,6 +139,17 @@ async function main() {
     assert.match(summary, /10\.0\.0\.3/);
     await shot(page, 'reloaded');
 
+    // A second tab of the same browser would write the same storage: it says where the
+    // lab is instead of starting, and the first tab's lab stays as it is.
+    const second = await page.openTab(url);
+    await second.send('Runtime.enable');
+    await second.until(`document.body?.dataset.ready === 'elsewhere'`, 'the second tab refusing', 30000);
+    assert.equal(await second.eval(`document.getElementById('elsewhere').hidden`), false);
+    await second.screenshot(path.join(outDir, `${String(++step).padStart(2, '0')}-second-tab.png`));
+    await second.close();
+    assert.match(await page.eval(`document.querySelector('#TForm2 pre').textContent`),
+      /PCA: 10\.0\.0\.2 255\.255\.0\.0/);
+
     // "保存文件": the store's bytes offered as a download; "清空视图", then "装入文件"
     // with that download brings the lab back.
     await page.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: outDir });

@@ -33,6 +33,27 @@ export async function launch(chromium = process.env.CHROMIUM || '/usr/bin/chromi
   const pageTarget = targets.find((t) => t.type === 'page');
   const page = new Page(pageTarget.webSocketDebuggerUrl);
   await page.ready;
+  // A second tab of the same browser (same storage), closed with its close().
+  page.openTab = async (url) => {
+    const target = await new Promise((resolve, reject) => {
+      const req = http.request(`http://127.0.0.1:${port}/json/new?${encodeURI(url)}`, { method: 'PUT' },
+        (res) => {
+          let body = '';
+          res.on('data', (d) => { body += d; });
+          res.on('end', () => resolve(JSON.parse(body)));
+        });
+      req.on('error', reject);
+      req.end();
+    });
+    const tab = new Page(target.webSocketDebuggerUrl);
+    await tab.ready;
+    tab.close = async () => {
+      await new Promise((resolve) => http.get(`http://127.0.0.1:${port}/json/close/${target.id}`,
+        (res) => { res.resume(); res.on('end', resolve); }).on('error', resolve));
+      tab.ws.close();
+    };
+    return tab;
+  };
   page.close = async () => {
     page.ws.close();
     const gone = new Promise((resolve) => proc.on('exit', resolve));
