@@ -719,7 +719,11 @@ async function fileChosen() {
   const file = $('fileInput').files[0];
   if (!file || !pendingOpenCommand) return;
   const path = `${UPLOAD_DIR}/${file.name.replace(/[\\/]/g, '_')}`;
-  M.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+  // A file past the largest lab the program reads is refused by it with its own message;
+  // a byte more than that is all it needs to see, not a whole video chosen by mistake.
+  const limit = M.maxLabBytes();
+  const blob = file.size > limit ? file.slice(0, limit + 1) : file;
+  M.FS.writeFile(path, new Uint8Array(await blob.arrayBuffer()));
   M.openFile(path);
   run(pendingOpenCommand);
   pendingOpenCommand = '';

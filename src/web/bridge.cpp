@@ -547,6 +547,11 @@ void pageHide() {
     lab.store().copyFile(lab.filePath("sim.ini"), lab.filePath("simb.ini"), Durability::Kept);
 }
 
+// The largest lab file a load reads; a larger one is refused with the load's message.
+double maxLabBytes() {
+    return static_cast<double>(kMaxLabFileBytes);
+}
+
 void openFile(const std::string& path) {
     page->shell.pendingOpen = path;
 }
@@ -733,6 +738,7 @@ EMSCRIPTEN_BINDINGS(parlek_web) {
     function("persist", &parlek::persist);
     function("pageHide", &parlek::pageHide);
     function("openFile", &parlek::openFile);
+    function("maxLabBytes", &parlek::maxLabBytes);
     function("takeSavedFile", &parlek::takeSavedFile);
     function("referenceText", &parlek::referenceText);
     function("reference", &parlek::referenceJson);

@@ -168,10 +168,25 @@ async function main() {
     await page.until(`!JSON.parse(parlek.module.state()).items.some((i) => i[0] === 'PCA' && i[6])`,
       'the view cleared');
     await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
-    const chooser = page.waitFor('Page.fileChooserOpened');
-    await button(page, 'SpeedButton1');
-    const { backendNodeId } = await chooser;
-    await page.send('DOM.setFileInputFiles', { files: [labFile], backendNodeId });
+    const upload = async (file) => {
+      const chooser = page.waitFor('Page.fileChooserOpened');
+      await button(page, 'SpeedButton1');
+      const { backendNodeId } = await chooser;
+      await page.send('DOM.setFileInputFiles', { files: [file], backendNodeId });
+    };
+    // A file far past the largest lab is refused with the program's message, read only
+    // as far as needed, and the view stays as it is.
+    const huge = path.join(outDir, 'huge.lab');
+    fs.writeFileSync(huge, Buffer.alloc(40 << 20, 0x41));
+    await upload(huge);
+    const end5 = Date.now() + 20000;
+    while (!page.dialogs.some((d) => d.includes('文件太大, 不是实验文件')) && Date.now() < end5) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    fs.rmSync(huge);
+    assert.ok(page.dialogs.some((d) => d.includes('文件太大, 不是实验文件')), JSON.stringify(page.dialogs));
+    assert.ok(!(await centre(page, 'PCA')), 'nothing loaded from the huge file');
+    await upload(labFile);
     await page.until(`JSON.parse(parlek.module.state()).items.some((i) => i[0] === 'PCA' && i[6])`,
       'the lab loaded');
     for (const d of ['PCA', 'PCB', 'SWA']) assert.ok(await centre(page, d), `${d} after loading`);
