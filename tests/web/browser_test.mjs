@@ -120,6 +120,13 @@ async function main() {
     // What the screen shows, not only what the module holds.
     const shown = await page.eval(`document.getElementById('TForm13-Memo1').value`);
     assert.match(shown, /4packets transmitted, 4 received, 0% loss/);
+    // The console is sized by its corner, and keeps its size as the page redraws.
+    const [rx, ry, rw] = await page.eval(`(() => { const r = document.getElementById('TForm13')
+      .getBoundingClientRect(); return [r.right - 3, r.bottom - 3, r.width]; })()`);
+    await page.drag(rx, ry, rx + 60, ry + 30);
+    await page.eval('parlek.refresh()');
+    assert.ok((await page.eval(`document.getElementById('TForm13').getBoundingClientRect().width`)) > rw + 40,
+      'the console widened by its corner');
     const pingShot = await shot(page, 'ping');
     if (process.env.PARLEK_WEB_SCREENSHOT) fs.copyFileSync(pingShot, process.env.PARLEK_WEB_SCREENSHOT);
 
