@@ -766,6 +766,38 @@ const TOOLS = [
   ['SpeedButton16', '关闭系统', '关', 'exit'],
 ];
 
+// A device's context menu, as the desktop's: one entry, "连通性诊断".
+function deviceMenu(device, x, y) {
+  $('deviceMenu')?.remove();
+  const menu = document.createElement('div');
+  menu.className = 'dropdown contextMenu';
+  menu.id = 'deviceMenu';
+  Object.assign(menu.style, { position: 'fixed', left: `${x}px`, top: `${y}px` });
+  const entry = document.createElement('div');
+  entry.className = 'item';
+  entry.id = 'diagnose';
+  entry.textContent = '连通性诊断';
+  entry.addEventListener('mousedown', (e) => e.stopPropagation());
+  entry.addEventListener('click', () => {
+    menu.remove();
+    diagnosis.start(device);
+  });
+  menu.append(entry);
+  document.body.append(menu);
+  // Any other press, or Esc, closes it without a choice.
+  const away = (e) => {
+    if (e.type === 'keydown' && e.key !== 'Escape') return;
+    if (e.type === 'mousedown' && menu.contains(e.target)) return;
+    menu.remove();
+    window.removeEventListener('mousedown', away, true);
+    window.removeEventListener('keydown', away, true);
+  };
+  setTimeout(() => {
+    window.addEventListener('mousedown', away, true);
+    window.addEventListener('keydown', away, true);
+  });
+}
+
 function closeMenus() {
   for (const m of document.querySelectorAll('.menu.open')) {
     m.classList.remove('open');
@@ -859,9 +891,10 @@ function wireCanvas() {
     closeMenus();
     const [x, y] = canvasPoint(e);
     if (e.button === 2 && e.ctrlKey) {
-      // Ctrl + right button on a device: the diagnosis entry.
+      // Ctrl + right button on a device: its menu with the diagnosis entry.
       const device = M.deviceAt(x, y);
-      if (device && window.confirm(`连通性诊断: ${device}?`)) diagnosis.start(device);
+      if (device) deviceMenu(device, e.clientX, e.clientY);
+      e.preventDefault();
       return;
     }
     if (e.button === 0 && e.detail >= 2) M.doubleClickAt(x, y);

@@ -218,6 +218,21 @@ async function main() {
     // the experiments' diagrams.
     await page.eval(`document.querySelector('#TForm99 .close').click()`);
     await page.eval(`document.querySelector('#TForm2 .close').click()`);
+    // Ctrl + right button on a device: its menu, whose one entry opens the diagnosis
+    // from that device.
+    const [ux, uy] = await centre(page, 'PCB');
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await page.send('Input.dispatchMouseEvent', { type, x: ux, y: uy, button: 'right',
+        buttons: type === 'mousePressed' ? 2 : 0, clickCount: 1, modifiers: 2 });
+    }
+    await page.until(`!!document.getElementById('diagnose')`, 'the device menu');
+    const [mx, my] = await page.eval(`(() => { const r = document.getElementById('diagnose')
+      .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+    await page.click(mx, my);
+    await page.until(`!document.getElementById('diagnosis').hidden`, 'the diagnosis from the device menu');
+    assert.equal(await page.eval(`document.getElementById('diagSource').value`), 'PCB');
+    assert.ok(await centre(page, 'PCB'), 'the right button with Ctrl deletes nothing');
+    await page.eval(`document.querySelector('#diagnosis .close').click()`);
     await menu(page, 'N22', 'diagnosisMenu');
     await page.until(`!document.getElementById('diagnosis').hidden`, 'the diagnosis window');
     await page.eval(`document.getElementById('diagSource').value = 'PCA';
