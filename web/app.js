@@ -50,6 +50,9 @@ const shell = {
   sendDatagram(address, port, bytes) {
     if (ws && ws.readyState === WebSocket.OPEN) ws.send(bytes.slice());
   },
+  shareLocation(remoteName) {
+    return `${location.origin}/submit?name=${encodeURIComponent(remoteName)}`;
+  },
   copyToShare(teacher, localFile, remoteName) {
     try {
       const body = M.FS.readFile(localFile);

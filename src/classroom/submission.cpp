@@ -151,7 +151,7 @@ bool N15Click(Lab& lab) {
         where = joinPath(expandHome(share), remoteName);
         sent = store.copyFile(sim, where, Durability::Kept);
     } else {
-        where = "\\\\" + teacher + "\\zor$\\" + remoteName;
+        where = shell.shareLocation(teacher, remoteName);
         sent = shell.copyToShare(teacher, sim, remoteName);
     }
     if (!kept) shell.message(std::string(kLocalCopyFailed));

@@ -45,6 +45,11 @@ class Shell {
     // overwriting; true when the copy arrived.
     virtual bool copyToShare(const std::string& teacherAddress, const std::string& localFile,
                              const std::string& remoteName) = 0;
+    // Where copyToShare puts remoteName, as a message names it to the student.
+    virtual std::string shareLocation(const std::string& teacherAddress,
+                                      const std::string& remoteName) const {
+        return "\\\\" + teacherAddress + "\\zor$\\" + remoteName;
+    }
 };
 
 }  // namespace parlek

@@ -81,6 +81,12 @@ void QtShell::sendDatagram(const std::string& address, int port, const std::stri
     if (main_ != nullptr) main_->sendDatagram(address, port, bytes);
 }
 
+std::string QtShell::shareLocation(const std::string& teacherAddress,
+                                   const std::string& remoteName) const {
+    const std::string share = lab_ != nullptr ? lab_->settings.get("smb_share", "zor$") : "zor$";
+    return "\\\\" + teacherAddress + "\\" + share + "\\" + remoteName;
+}
+
 bool QtShell::copyToShare(const std::string& teacherAddress, const std::string& localFile,
                           const std::string& remoteName) {
     if (lab_ == nullptr) return false;

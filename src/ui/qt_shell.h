@@ -33,6 +33,9 @@ class QtShell : public QObject, public Shell {
     // No share access yet: every copy fails (and the submission says so).
     bool copyToShare(const std::string& teacherAddress, const std::string& localFile,
                      const std::string& remoteName) override;
+    // The share the settings name (smb_share), not always the default one.
+    std::string shareLocation(const std::string& teacherAddress,
+                              const std::string& remoteName) const override;
 
     bool running(TimerId id) const;
     // Why the last copy to the teacher's share failed.

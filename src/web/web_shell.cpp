@@ -67,4 +67,10 @@ bool WebShell::copyToShare(const std::string& teacherAddress, const std::string&
     return page().call<bool>("copyToShare", teacherAddress, localFile, remoteName);
 }
 
+// The page posts to the server it came from.
+std::string WebShell::shareLocation(const std::string& /*teacherAddress*/,
+                                    const std::string& remoteName) const {
+    return page().call<std::string>("shareLocation", remoteName);
+}
+
 }  // namespace parlek

@@ -27,6 +27,8 @@ class WebShell : public Shell {
     // An HTTP POST of the file to the server that served the page.
     bool copyToShare(const std::string& teacherAddress, const std::string& localFile,
                      const std::string& remoteName) override;
+    std::string shareLocation(const std::string& teacherAddress,
+                              const std::string& remoteName) const override;
 
     // What the page uploaded for the next open dialog; taken by it.
     std::string pendingOpen;

@@ -291,6 +291,15 @@ async function main() {
       }
       assert.ok(server.link.received.includes('PLKACK'), 'the beacon acknowledged');
 
+      // A server that takes no homework: the submission says it failed and names where
+      // it was to go, the page's own server.
+      page.answers.push('李四');
+      await menu(page, 'N28', 'N15');
+      const end6 = Date.now() + 10000;
+      const failed = () => page.dialogs.find((d) => d.includes('作业文件未能复制到教师机'));
+      while (!failed() && Date.now() < end6) await new Promise((r) => setTimeout(r, 50));
+      assert.ok(failed()?.includes(`${url}submit?name=%E6%9D%8E%E5%9B%9B.txt`), JSON.stringify(page.dialogs));
+
       // An exercise over the link as the workbench sends it: GBK bytes, in pieces of at
       // most 100 bytes, each but the last answered by "sendnext"; it must arrive byte for
       // byte as the page's sim.txt and show in "显示作业内容".
