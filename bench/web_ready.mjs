@@ -4,13 +4,13 @@
 // and the same browser: a page that only fetches the same module's bytes and draws a
 // canvas, i.e. the transfer without compiling or starting anything. Median of 7 each,
 // alternating. Goal: the page ready in under 1000 ms.
-//   node --experimental-websocket bench/web_ready.mjs DIST
+//   node bench/web_ready.mjs DIST
 import { launch } from '../tests/web/cdp.mjs';
 import { serve } from '../tests/web/serve.mjs';
 
 const dist = process.argv[2];
 if (!dist) {
-  console.error('usage: node --experimental-websocket bench/web_ready.mjs DIST');
+  console.error('usage: node bench/web_ready.mjs DIST');
   process.exit(2);
 }
 const BASELINE = `<!doctype html><canvas id="c" width="1100" height="700"></canvas><script>

@@ -40,7 +40,7 @@ while IFS= read -r row; do rows+=("$row"); done < <("$root/scripts/web_bench.sh"
     "$root/build-wasm-bench" | tail -n +2)
 # The page in headless chromium: ready (module compiled, canvas drawn) from a local server.
 echo "running web_ready" >&2
-while IFS= read -r row; do rows+=("$row"); done < <(node --experimental-websocket \
+while IFS= read -r row; do rows+=("$row"); done < <(node \
     "$root/bench/web_ready.mjs" "$root/build-wasm-bench/web/dist" | tail -n +2)
 
 cpu="$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"

@@ -17,5 +17,5 @@ ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 
 # The page in a real browser: add, cable, log in, ping, reload, self-test. Prints how long
 # the page took to be ready.
-node --experimental-websocket "$root/tests/web/browser_test.mjs" "$build/web/dist" \
+node "$root/tests/web/browser_test.mjs" "$build/web/dist" \
     "$build/web/screens" ${PARLEK_WEB_URL:+"$PARLEK_WEB_URL"}

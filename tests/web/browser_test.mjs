@@ -1,7 +1,7 @@
 // The page in a real browser: two hosts and a switch added, cabled, addressed from the
 // host consoles, a ping answered; the lab still there after a reload; the self-test's
 // scores shown. Screenshots of every step go to the output directory.
-//   node --experimental-websocket browser_test.mjs DIST OUTDIR [URL]
+//   node browser_test.mjs DIST OUTDIR [URL]
 // Without URL the page is served from DIST by a static server started here.
 // PARLEK_WEB_SCREENSHOT: where to keep a copy of the picture of the ping.
 // PARLEK_WEB_SUBMIT: a name; the lab is then submitted to the server that served the page

@@ -1,10 +1,12 @@
 // A small DevTools-protocol client: Debian's chromium, headless, one page, real mouse
-// and key events. Run with node --experimental-websocket.
+// and key events.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+
+import { MiniWebSocket } from './ws_client.mjs';
 
 export async function launch(chromium = process.env.CHROMIUM || '/usr/bin/chromium') {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'parlek-chromium-'));
@@ -66,7 +68,7 @@ export async function launch(chromium = process.env.CHROMIUM || '/usr/bin/chromi
 
 class Page {
   constructor(url) {
-    this.ws = new WebSocket(url);
+    this.ws = new MiniWebSocket(url);
     this.next = 1;
     this.pending = new Map();
     this.listeners = [];

@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     QObject::connect(&browser, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&browser, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     browser.start(QString::fromLocal8Bit(argv[1]),
-                  {QStringLiteral("--experimental-websocket"), QString::fromLocal8Bit(argv[2]),
-                   QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), url});
+                  {QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                   QString::fromLocal8Bit(argv[4]), url});
     QTimer::singleShot(240000, &loop, &QEventLoop::quit);
     loop.exec();
     check(browser.state() == QProcess::NotRunning && browser.exitStatus() == QProcess::NormalExit &&
