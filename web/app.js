@@ -78,6 +78,7 @@ function syncNow() {
   const started = Date.now();
   M.FS.syncfs(false, (err) => {
     syncing = false;
+    storageFailed(err);
     if (!err) {
       lastSynced = started;
       if (!syncAgain) localStorage.removeItem(JOURNAL);
@@ -149,6 +150,14 @@ function replayJournal() {
     } catch (e) { /* a damaged entry: IndexedDB's copy stays */ }
   }
   return replayed;
+}
+
+// A browser that keeps nothing (storage off, private window, disk full) is said so, once
+// and for as long as it lasts: the student saves the lab as a file instead.
+function storageFailed(err) {
+  const warn = $('storageWarning');
+  if (warn) warn.hidden = !err;
+  if (err) console.warn('parlek: the browser storage failed', err);
 }
 
 // Each browser gets its own workstation identifier, as each desktop machine has one.
@@ -1147,7 +1156,7 @@ async function main() {
   FS.writeFile('/etc/machine-id', `${machineId()}\n`);
   FS.mount(FS.filesystems.IDBFS, {}, PROGRAM_DIR);
   await new Promise((resolve) => FS.syncfs(true, (err) => {
-    if (err) console.warn('parlek: the browser storage could not be read', err);
+    storageFailed(err);
     resolve();
   }));
   // What the last page wrote as it went, newer than IndexedDB's copy, is put back first.

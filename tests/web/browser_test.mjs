@@ -339,6 +339,15 @@ async function main() {
     }
 
     assert.deepEqual(page.errors, [], 'no script errors');
+
+    // A browser that keeps nothing: the page still works and says so.
+    await page.send('Page.addScriptToEvaluateOnNewDocument',
+      { source: 'Object.defineProperty(window, "indexedDB", { value: undefined })' });
+    await page.send('Page.reload');
+    await page.until(`document.body?.dataset.ready === 'true'`, 'the page without storage', 60000);
+    assert.equal(await page.eval(`document.getElementById('storageWarning').hidden`), false,
+      'the storage warning shown');
+    await shot(page, 'no-storage');
     console.log(`browser test passed; screenshots in ${outDir}`);
   } catch (e) {
     await shot(page, 'failed').catch(() => {});
