@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 namespace parlek {
 
@@ -188,14 +190,13 @@ std::string toUtf16(std::string_view utf8, bool bigEndian) {
     return out;
 }
 
-std::string toGbk(std::string_view utf8) {
+// Runs `conv` over all of `input`. Where it stops at bytes it cannot take, `skip` gives
+// how many of them to pass over (at least one) and what to write in their place, and the
+// conversion goes on after them.
+template <typename Skip>
+std::string convertAll(Converter& conv, std::string_view input, Skip skip) {
     std::string out;
-    Converter conv("GBK", "UTF-8");
-    if (!conv.ok()) {
-        for (char ch : utf8) out += static_cast<unsigned char>(ch) < 0x80 ? ch : '?';
-        return out;
-    }
-    std::string in(utf8);
+    std::string in(input);
     char* inPtr = in.data();
     std::size_t inLeft = in.size();
     char buffer[4096];
@@ -206,16 +207,30 @@ std::string toGbk(std::string_view utf8) {
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
         if (rc != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
-        // A character GBK lacks, or bytes that are not UTF-8: one "?" for the sequence.
         const auto at = static_cast<std::size_t>(inPtr - in.data());
-        std::size_t next = at;
-        nextCodePoint(in, next);
-        out += '?';
-        inPtr += next - at;
-        inLeft -= next - at;
+        const auto [count, replacement] = skip(std::string_view(in), at);
+        const std::size_t passed = std::clamp<std::size_t>(count, 1, inLeft);
+        out += replacement;
+        inPtr += passed;
+        inLeft -= passed;
         iconv(conv.handle(), nullptr, nullptr, nullptr, nullptr);
     }
     return out;
+}
+
+std::string toGbk(std::string_view utf8) {
+    Converter conv("GBK", "UTF-8");
+    if (!conv.ok()) {
+        std::string out;
+        for (char ch : utf8) out += static_cast<unsigned char>(ch) < 0x80 ? ch : '?';
+        return out;
+    }
+    // A character GBK lacks, or bytes that are not UTF-8: one "?" for the sequence.
+    return convertAll(conv, utf8, [](std::string_view in, std::size_t at) {
+        std::size_t next = at;
+        nextCodePoint(in, next);
+        return std::pair<std::size_t, std::string_view>{next - at, "?"};
+    });
 }
 
 }  // namespace
@@ -238,26 +253,12 @@ std::string gbkToUtf8(std::string_view bytes) {
         }
         return out;
     }
-    std::string in(bytes);
-    char* inPtr = in.data();
-    std::size_t inLeft = in.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t rc = iconv(conv.handle(), &inPtr, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (rc != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        // An undefined pair or a stray or cut-off byte becomes one replacement character.
-        const bool pair = inLeft >= 2 && gbkLead(static_cast<unsigned char>(inPtr[0])) &&
-                          gbkTrail(static_cast<unsigned char>(inPtr[1]));
-        out += kReplacement;
-        inPtr += pair ? 2 : 1;
-        inLeft -= pair ? 2 : 1;
-        iconv(conv.handle(), nullptr, nullptr, nullptr, nullptr);
-    }
-    return out;
+    // An undefined pair or a stray or cut-off byte becomes one replacement character.
+    return convertAll(conv, bytes, [](std::string_view in, std::size_t at) {
+        const bool pair = in.size() - at >= 2 && gbkLead(static_cast<unsigned char>(in[at])) &&
+                          gbkTrail(static_cast<unsigned char>(in[at + 1]));
+        return std::pair<std::size_t, std::string_view>{pair ? 2 : 1, kReplacement};
+    });
 }
 
 std::string utf8OrGbk(std::string_view bytes) {

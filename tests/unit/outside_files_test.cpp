@@ -107,6 +107,11 @@ TEST(Encoding, EachEncodingIsDecodedOnceAndAnythingElseRefused) {
                          "b",
                          TextEncoding::Gbk),
               "a?b");
+    // A byte that is not UTF-8 goes to GBK as "?", and the rest still converts.
+    EXPECT_EQ(encodeText("a\xFF"
+                         "b\xE4\xBD\xA0",
+                         TextEncoding::Gbk),
+              "a?b\xC4\xE3");
     EXPECT_EQ(encodeText("a\xFF"
                          "b",
                          TextEncoding::Utf8),
