@@ -2,7 +2,6 @@
 // windows, all drawn from the lab's state the module hands out as JSON.
 import createParlek from './parlek-web.js';
 import { Kind, LABEL_FONT, boxColour, item, paintCanvas, paintedBounds } from './draw.js';
-import { USAGE_NOTES } from './notes.js';
 
 const PROGRAM_DIR = '/parlek';
 const UPLOAD_DIR = '/uploads';
@@ -485,7 +484,7 @@ class ScoreWin extends Win {
     const pre = document.createElement('pre');
     pre.className = 'text';
     pre.style.background = '#ffffe1';
-    pre.textContent = USAGE_NOTES;
+    pre.textContent = M.usageNotes();
     this.box.replaceChildren(pre);
     this.el.classList.remove('fitted');
     this.el.style.width = '480px';

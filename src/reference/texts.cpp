@@ -271,4 +271,28 @@ std::span<const TextPage> theoryPages() {
     return kTheory;
 }
 
+std::string_view shortUsageNotes() {
+    return "使用说明：\n"
+           "命令要在一行内打完，窗体可以拉大。\n"
+           "支持三级Switch网络,需要路由时支持两级Switch。\n"
+           "设置的主机名中不要含有空格。\n"
+           "F3键 清屏(为了方便而加)\n"
+           "Ctrl+P 历史命令，建议使用方向键。\n"
+           "Ctrl+z 回根，    建议使用end命令\n"
+           "Ctrl+Break 路由器进入ROM监控状态。\n"
+           "Ctrl+Break 交换机清除特权密码。\n"
+           "双击设备进入终端操作\n"
+           "单击设备的接口可以实现画线\n"
+           "单击画有线的接口可以删除连线\n"
+           "在指定的设备按下鼠标右键可以删除设备。\n"
+           "在指定的设备按下鼠标左键可以实现移动。\n"
+           "按Tab键，可以得到命令全称。\n"
+           "键入\"?\" 可以得到当前状态下的命令帮助。\n"
+           "Aux 口这个版本不支持用。\n"
+           "接收的作业名固定为当前目录sim.txt\n"
+           "配置文件是：sim.ini\n"
+           "测试时：ping PCA->PCB;5 表示 ping 通得5分，\n"
+           "SWAf6=2;5表示交换机SWA的f0/6在vlan 2 时得5分。";
+}
+
 }  // namespace parlek

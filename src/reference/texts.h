@@ -1,5 +1,6 @@
 // The fixed texts of the tabbed reference windows: the usage notes (TForm8) and the
-// theory texts (TForm9), one page per tab.
+// theory texts (TForm9), one page per tab; and the short notes "使用说明1" shows in the
+// help window.
 #pragma once
 
 #include <span>
@@ -14,5 +15,7 @@ struct TextPage {
 
 std::span<const TextPage> usageNotePages();
 std::span<const TextPage> theoryPages();
+// The notes of "使用说明1", lines joined by "\n".
+std::string_view shortUsageNotes();
 
 }  // namespace parlek

@@ -11,10 +11,11 @@
 
 #include "lab/lab.h"
 #include "model/naming.h"
-#include "ui/fonts.h"
+#include "qtkit/fonts.h"
 #include "ui/main_window.h"
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
+#include "workspace/canvas_gestures.h"
 #include "workspace/overlays.h"
 #include "workspace/port_info.h"
 
@@ -161,35 +162,6 @@ void paintCloud(QPainter& p, const Item& it) {
     p.drawText(r, Qt::AlignCenter, QStringLiteral("Internet"));
 }
 
-bool takesPress(const Item& it) {
-    switch (it.kind) {
-        case ItemKind::Router:
-        case ItemKind::Switch:
-        case ItemKind::Host:
-        case ItemKind::Cloud:
-            return true;
-        case ItemKind::RouterPort:
-            return it.name.size() < 6 || it.name.substr(3) != "aux";  // aux is disabled
-        case ItemKind::SwitchPort:
-            return true;
-        default:
-            return false;
-    }
-}
-
-int layer(ItemKind k) {
-    switch (k) {
-        case ItemKind::RouterPort:
-        case ItemKind::SwitchPort:
-            return 0;
-        case ItemKind::Host:
-        case ItemKind::Cloud:
-            return 1;
-        default:
-            return 2;
-    }
-}
-
 }  // namespace
 
 CanvasView::CanvasView(Lab& lab, Tmain& main, QWidget* parent)
@@ -236,14 +208,7 @@ void CanvasView::refresh() {
 }
 
 std::string CanvasView::itemAt(QPoint p) const {
-    // Port pictures lie over their devices, hosts and the cloud over everything else.
-    for (int l = 0; l <= 2; ++l) {
-        for (auto it = lab_.canvas.items.rbegin(); it != lab_.canvas.items.rend(); ++it) {
-            if (!it->visible || !takesPress(*it) || layer(it->kind) != l) continue;
-            if (rectOf(*it).contains(p)) return it->name;
-        }
-    }
-    return {};
+    return pressTarget(lab_.canvas, p.x(), p.y());
 }
 
 void CanvasView::paintEvent(QPaintEvent*) {
@@ -386,101 +351,44 @@ QRect paintedBounds(const Canvas& canvas) {
     return bounds;
 }
 
-QPoint CanvasView::relative(const std::string& name, QPoint local) const {
-    const Item* it = lab_.canvas.item(name);
-    return it == nullptr ? local : QPoint(local.x() - it->left, local.y() - it->top);
-}
-
-void CanvasView::press(const std::string& name, QPoint local, Qt::MouseButton button) {
-    pressed_ = name;
-    doubleClicked_ = false;
-    if (name.empty()) return;
-    const Item* it = lab_.canvas.item(name);
-    if (it == nullptr) return;
-    if (button == Qt::RightButton) {
-        // With Ctrl the right button opens the context menu instead of deleting.
-        if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
-            pressed_.clear();
-            return;
-        }
-        if (it->kind != ItemKind::RouterPort && it->kind != ItemKind::SwitchPort) {
-            rightPress(lab_, name);
-        }
-        pressed_.clear();
-        return;
-    }
-    if (button != Qt::LeftButton) return;
-    leftDown_ = true;
-    if (it->kind == ItemKind::RouterPort || it->kind == ItemKind::SwitchPort) return;
-    const QPoint r = relative(name, local);
-    pressItem(lab_, name, r.x(), r.y());
-}
-
-void CanvasView::release(QPoint local) {
-    const std::string name = pressed_;
-    leftDown_ = false;
-    pressed_.clear();
-    if (name.empty()) {
-        canvasClick(lab_);
-        return;
-    }
-    const Item* it = lab_.canvas.item(name);
-    if (it == nullptr) return;
-    const bool overItem = rectOf(*it).contains(local);
-    if (it->kind == ItemKind::RouterPort || it->kind == ItemKind::SwitchPort) {
-        if (overItem) clickPort(lab_, name);
-        return;
-    }
-    if (it->kind == ItemKind::Annotation) return;
-    releaseItem(lab_, name);
-    // A host or the cloud gets its endpoint from the click its release produces.
-    const DeviceKind kind = deviceKind(name);
-    if (!doubleClicked_ && (kind == DeviceKind::Host || kind == DeviceKind::Cloud)) {
-        clickPort(lab_, name);
-    }
-}
-
 void CanvasView::mousePressEvent(QMouseEvent* event) {
     const QPoint local = event->position().toPoint();
-    press(itemAt(local), local, event->button());
+    if (event->button() == Qt::LeftButton) {
+        gestures_.press(lab_, local.x(), local.y(), MouseButton::Left);
+    } else if (event->button() == Qt::RightButton &&
+               !(QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) {
+        // With Ctrl the right button opens the context menu instead of deleting.
+        gestures_.press(lab_, local.x(), local.y(), MouseButton::Right);
+    }
     main_.refresh();
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* event) {
-    if (!leftDown_ || pressed_.empty()) return;
-    const Item* it = lab_.canvas.item(pressed_);
-    if (it == nullptr || it->kind == ItemKind::RouterPort || it->kind == ItemKind::SwitchPort)
-        return;
-    const QPoint r = relative(pressed_, event->position().toPoint());
-    moveItem(lab_, pressed_, r.x(), r.y());
+    if (!gestures_.dragging()) return;
+    const QPoint local = event->position().toPoint();
+    gestures_.move(lab_, local.x(), local.y());
     main_.refresh();
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    release(event->position().toPoint());
+    const QPoint local = event->position().toPoint();
+    gestures_.release(lab_, local.x(), local.y());
     main_.refresh();
 }
 
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint local = event->position().toPoint();
-    const std::string name = itemAt(local);
-    press(name, local, Qt::LeftButton);
-    doubleClicked_ = true;
-    const DeviceKind kind = deviceKind(name);
-    if (isDevice(name) && kind != DeviceKind::Cloud && kind != DeviceKind::None) {
-        lab_.openDevice(name);
-    }
+    gestures_.doubleClick(lab_, local.x(), local.y());
     main_.refresh();
 }
 
 void CanvasView::contextMenuEvent(QContextMenuEvent* event) {
     const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
     if (!keyboard && !(event->modifiers() & Qt::ControlModifier)) return;
-    const std::string name = itemAt(event->pos());
-    const DeviceKind kind = deviceKind(name);
-    if (!isDevice(name) || kind == DeviceKind::Cloud || kind == DeviceKind::None) return;
+    const std::string name = menuDevice(lab_.canvas, event->pos().x(), event->pos().y());
+    if (name.empty()) return;
     QMenu menu(this);
     QAction* diagnose = menu.addAction(QString::fromUtf8("连通性诊断"));
     diagnose->setObjectName(QStringLiteral("diagnose"));
@@ -497,31 +405,29 @@ bool CanvasView::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(event);
+            const QPoint p = me->position().toPoint();
             if (me->button() == Qt::RightButton) {
-                rightPress(lab_, name);
+                gestures_.boxPress(lab_, name, p.x(), p.y(), MouseButton::Right);
                 main_.refresh();
                 return true;
             }
-            pressed_ = name;
-            leftDown_ = true;
-            pressItem(lab_, name, me->position().toPoint().x(), me->position().toPoint().y());
+            if (me->button() != Qt::LeftButton) return false;
+            gestures_.boxPress(lab_, name, p.x(), p.y(), MouseButton::Left);
             main_.refresh();
             return false;  // the box still takes the caret
         }
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(event);
-            if (leftDown_ && pressed_ == name && (me->buttons() & Qt::LeftButton)) {
-                moveItem(lab_, name, me->position().toPoint().x(), me->position().toPoint().y());
+            const QPoint p = me->position().toPoint();
+            if ((me->buttons() & Qt::LeftButton) && gestures_.boxMove(lab_, name, p.x(), p.y())) {
                 main_.refresh();
                 return true;
             }
             return false;
         }
         case QEvent::MouseButtonRelease:
-            if (pressed_ == name) {
-                leftDown_ = false;
-                pressed_.clear();
-                releaseItem(lab_, name);
+            if (gestures_.dragging()) {
+                gestures_.boxRelease(lab_, name);
                 main_.refresh();
             }
             return false;

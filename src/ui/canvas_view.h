@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "workspace/canvas_gestures.h"
 #include "workspace/port_info.h"
 
 class QPainter;
@@ -53,16 +54,10 @@ class CanvasView : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    void press(const std::string& name, QPoint local, Qt::MouseButton button);
-    void release(QPoint local);
-    QPoint relative(const std::string& name, QPoint local) const;
-
     Lab& lab_;
     Tmain& main_;
     std::map<std::string, QLineEdit*> boxes_;
-    std::string pressed_;  // item under the last press, or empty for the canvas
-    bool leftDown_ = false;
-    bool doubleClicked_ = false;
+    CanvasGestures gestures_;
 };
 
 }  // namespace parlek

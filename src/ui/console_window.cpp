@@ -8,7 +8,7 @@
 
 #include "console/line_discipline.h"
 #include "lab/lab.h"
-#include "ui/fonts.h"
+#include "qtkit/fonts.h"
 #include "ui/key_map.h"
 #include "ui/main_window.h"
 #include "workspace/canvas.h"

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "lab/classroom_state.h"
-#include "ui/fonts.h"
+#include "qtkit/fonts.h"
 #include "ui/main_window.h"
 
 namespace parlek {

@@ -28,10 +28,12 @@
 #include "classroom/teacher_link.h"
 #include "lab/lab.h"
 #include "lab/startup.h"
+#include "qtkit/fonts.h"
+#include "qtkit/report_printing.h"
+#include "reference/texts.h"
 #include "ui/canvas_view.h"
 #include "ui/console_window.h"
 #include "ui/diagnosis_window.h"
-#include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/reference_windows.h"
 #include "workspace/canvas.h"
@@ -41,32 +43,8 @@
 namespace parlek {
 
 QString usageNotes() {
-    const char* lines[] = {
-        "使用说明：",
-        "命令要在一行内打完，窗体可以拉大。",
-        "支持三级Switch网络,需要路由时支持两级Switch。",
-        "设置的主机名中不要含有空格。",
-        "F3键 清屏(为了方便而加)",
-        "Ctrl+P 历史命令，建议使用方向键。",
-        "Ctrl+z 回根，    建议使用end命令",
-        "Ctrl+Break 路由器进入ROM监控状态。",
-        "Ctrl+Break 交换机清除特权密码。",
-        "双击设备进入终端操作",
-        "单击设备的接口可以实现画线",
-        "单击画有线的接口可以删除连线",
-        "在指定的设备按下鼠标右键可以删除设备。",
-        "在指定的设备按下鼠标左键可以实现移动。",
-        "按Tab键，可以得到命令全称。",
-        "键入\"?\" 可以得到当前状态下的命令帮助。",
-        "Aux 口这个版本不支持用。",
-        "接收的作业名固定为当前目录sim.txt",
-        "配置文件是：sim.ini",
-        "测试时：ping PCA->PCB;5 表示 ping 通得5分，",
-        "SWAf6=2;5表示交换机SWA的f0/6在vlan 2 时得5分。",
-    };
-    QStringList out;
-    for (const char* l : lines) out << QString::fromUtf8(l);
-    return out.join(QLatin1Char('\n'));
+    const std::string_view notes = shortUsageNotes();
+    return QString::fromUtf8(notes.data(), static_cast<qsizetype>(notes.size()));
 }
 
 TextWindow::TextWindow(const QString& objectName, const QString& caption)
@@ -487,41 +465,14 @@ void Tmain::showReport() {
     // The preview paints from the printer for as long as it is open, so the printer
     // lives as long as the preview's own connection to it.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setPageSize(QPageSize(QPageSize::B5));
-    printer->setPageOrientation(QPageLayout::Portrait);
-    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer->setDocName(QString::fromStdString(report.caption));
     const std::vector<std::string> lines = report.lines;
     const QString title = QString::fromStdString(report.caption);
+    setUpReportPrinter(*printer, title);
     auto* preview = new QPrintPreviewDialog(printer.get(), this);
     preview->setObjectName(QStringLiteral("TForm4"));
     preview->setWindowTitle(title);
     connect(preview, &QPrintPreviewDialog::paintRequested, preview,
-            [printer, lines, title](QPrinter* p) {
-                QPainter painter(p);
-                const QRectF page = p->pageRect(QPrinter::DevicePixel);
-                QFont titleFont = fixedFont();
-                titleFont.setPointSize(16);
-                titleFont.setBold(true);
-                painter.setFont(titleFont);
-                const qreal titleHeight = QFontMetricsF(titleFont, p).height() * 2;
-                painter.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignCenter, title);
-                // Fixed pitch with Chinese at two columns, so names and scores stand in
-                // columns.
-                QFont body = fixedFont();
-                body.setPointSize(10);
-                painter.setFont(body);
-                const qreal step = QFontMetricsF(body, p).lineSpacing();
-                qreal y = titleHeight + step;
-                for (const auto& line : lines) {
-                    if (y + step > page.height()) {
-                        p->newPage();
-                        y = step;
-                    }
-                    painter.drawText(QPointF(0, y), QString::fromStdString(line));
-                    y += step;
-                }
-            });
+            [printer, lines, title](QPrinter* p) { paintReport(p, title, lines); });
     preview->setAttribute(Qt::WA_DeleteOnClose);
     // However the preview ends (close box, Esc, printing), the report is closed.
     connect(preview, &QDialog::finished, this, [this] {

@@ -28,6 +28,7 @@
 #include "web/web_shell.h"
 #include "workspace/cabling.h"
 #include "workspace/canvas.h"
+#include "workspace/canvas_gestures.h"
 #include "workspace/diagnosis.h"
 #include "workspace/lab_files.h"
 #include "workspace/overlays.h"
@@ -45,9 +46,7 @@ struct Page {
     explicit Page(const std::string& dir) : lab(dir, &shell) {}
     WebShell shell;
     Lab lab;
-    std::string pressed;  // item under the last press, or empty for the canvas
-    bool leftDown = false;
-    bool doubleClicked = false;
+    CanvasGestures gestures;
     // After "退出": the store is the snapshot now; nothing writes it again.
     bool exited = false;
     Diagnosis diagnosis;
@@ -254,119 +253,25 @@ std::string stateJson() {
     return j.text();
 }
 
-// ---- canvas gestures, as the desktop canvas turns mouse events into core calls ----
+// ---- canvas gestures, taken by the core as the desktop canvas's ----
 
-bool takesPress(const Item& it) {
-    switch (it.kind) {
-        case ItemKind::Router:
-        case ItemKind::Switch:
-        case ItemKind::Host:
-        case ItemKind::Cloud:
-        case ItemKind::SwitchPort:
-            return true;
-        case ItemKind::RouterPort:
-            return it.name.size() < 6 || it.name.substr(3) != "aux";  // aux is disabled
-        default:
-            return false;
-    }
-}
-
-int layer(ItemKind k) {
-    switch (k) {
-        case ItemKind::RouterPort:
-        case ItemKind::SwitchPort:
-            return 0;
-        case ItemKind::Host:
-        case ItemKind::Cloud:
-            return 1;
-        default:
-            return 2;
-    }
-}
-
-bool contains(const Item& it, int x, int y) {
-    return x >= it.left && x < it.left + it.width && y >= it.top && y < it.top + it.height;
-}
-
-bool isPort(const Item& it) {
-    return it.kind == ItemKind::RouterPort || it.kind == ItemKind::SwitchPort;
-}
-
-std::string itemAt(int x, int y) {
-    const Canvas& canvas = page->lab.canvas;
-    // Port pictures lie over their devices, hosts and the cloud over everything else.
-    for (int l = 0; l <= 2; ++l) {
-        for (auto it = canvas.items.rbegin(); it != canvas.items.rend(); ++it) {
-            if (!it->visible || !takesPress(*it) || layer(it->kind) != l) continue;
-            if (contains(*it, x, y)) return it->name;
-        }
-    }
-    return {};
-}
-
-void press(const std::string& name, int x, int y, int button) {
-    Lab& lab = page->lab;
-    page->pressed = name;
-    page->doubleClicked = false;
-    if (name.empty()) return;
-    const Item* it = lab.canvas.item(name);
-    if (it == nullptr) return;
-    if (button == 2) {
-        if (!isPort(*it)) rightPress(lab, name);
-        page->pressed.clear();
-        return;
-    }
-    if (button != 0) return;
-    page->leftDown = true;
-    if (isPort(*it)) return;
-    pressItem(lab, name, x - it->left, y - it->top);
-}
-
+// The page's button numbers: 0 left, 2 right; others do nothing on the canvas.
 void pressAt(int x, int y, int button) {
-    press(itemAt(x, y), x, y, button);
+    if (button == 0 || button == 2) {
+        page->gestures.press(page->lab, x, y, button == 0 ? MouseButton::Left : MouseButton::Right);
+    }
 }
 
 void moveTo(int x, int y) {
-    if (!page->leftDown || page->pressed.empty()) return;
-    const Item* it = page->lab.canvas.item(page->pressed);
-    if (it == nullptr || isPort(*it)) return;
-    moveItem(page->lab, page->pressed, x - it->left, y - it->top);
+    page->gestures.move(page->lab, x, y);
 }
 
 void releaseAt(int x, int y, int button) {
-    if (button != 0) return;
-    Lab& lab = page->lab;
-    const std::string name = page->pressed;
-    page->leftDown = false;
-    page->pressed.clear();
-    if (name.empty()) {
-        canvasClick(lab);
-        return;
-    }
-    const Item* it = lab.canvas.item(name);
-    if (it == nullptr) return;
-    const bool overItem = contains(*it, x, y);
-    if (isPort(*it)) {
-        if (overItem) clickPort(lab, name);
-        return;
-    }
-    if (it->kind == ItemKind::Annotation) return;
-    releaseItem(lab, name);
-    // A host or the cloud gets its endpoint from the click its release produces.
-    const DeviceKind kind = deviceKind(name);
-    if (!page->doubleClicked && (kind == DeviceKind::Host || kind == DeviceKind::Cloud)) {
-        clickPort(lab, name);
-    }
+    if (button == 0) page->gestures.release(page->lab, x, y);
 }
 
 void doubleClickAt(int x, int y) {
-    const std::string name = itemAt(x, y);
-    press(name, x, y, 0);
-    page->doubleClicked = true;
-    const DeviceKind kind = deviceKind(name);
-    if (isDevice(name) && kind != DeviceKind::Cloud && kind != DeviceKind::None) {
-        page->lab.openDevice(name);
-    }
+    page->gestures.doubleClick(page->lab, x, y);
 }
 
 std::string portTip(int x, int y) {
@@ -376,34 +281,23 @@ std::string portTip(int x, int y) {
 
 // The device a Ctrl + right press names, for the diagnosis entry; empty elsewhere.
 std::string deviceAt(int x, int y) {
-    const std::string name = itemAt(x, y);
-    const DeviceKind kind = deviceKind(name);
-    if (!isDevice(name) || kind == DeviceKind::Cloud || kind == DeviceKind::None) return {};
-    return name;
+    return menuDevice(page->lab.canvas, x, y);
 }
 
 // An annotation box: right press deletes, left press drags, typing sets the text.
 void boxPress(const std::string& name, int x, int y, int button) {
-    Lab& lab = page->lab;
-    if (lab.canvas.item(name) == nullptr) return;
-    if (button == 2) {
-        rightPress(lab, name);
-        return;
+    if (button == 0 || button == 2) {
+        page->gestures.boxPress(page->lab, name, x, y,
+                                button == 0 ? MouseButton::Left : MouseButton::Right);
     }
-    page->pressed = name;
-    page->leftDown = true;
-    pressItem(lab, name, x, y);
 }
 
 void boxMove(const std::string& name, int x, int y) {
-    if (page->leftDown && page->pressed == name) moveItem(page->lab, name, x, y);
+    page->gestures.boxMove(page->lab, name, x, y);
 }
 
 void boxRelease(const std::string& name) {
-    if (page->pressed != name) return;
-    page->leftDown = false;
-    page->pressed.clear();
-    releaseItem(page->lab, name);
+    page->gestures.boxRelease(page->lab, name);
 }
 
 void boxText(const std::string& name, const std::string& text) {
@@ -592,6 +486,10 @@ bool start(const std::string& dir) {
 
 // ---- reference windows and diagnosis ----
 
+std::string usageNotesText() {
+    return std::string(shortUsageNotes());
+}
+
 std::string referenceText() {
     return commandReferenceText();
 }
@@ -741,6 +639,7 @@ EMSCRIPTEN_BINDINGS(parlek_web) {
     function("maxLabBytes", &parlek::maxLabBytes);
     function("takeSavedFile", &parlek::takeSavedFile);
     function("referenceText", &parlek::referenceText);
+    function("usageNotes", &parlek::usageNotesText);
     function("reference", &parlek::referenceJson);
     function("pages", &parlek::pagesJson);
     function("experiments", &parlek::experimentsJson);

@@ -21,10 +21,10 @@
 
 #include "lab/lab.h"
 #include "model/naming.h"
+#include "qtkit/fonts.h"
 #include "qtkit/translation.h"
 #include "running_program.h"
 #include "ui/console_window.h"
-#include "ui/fonts.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_shell.h"

@@ -35,6 +35,7 @@
 #include <algorithm>
 
 #include "classroom/summaries.h"
+#include "qtkit/report_printing.h"
 #include "teacher/workbench/exercises_view.h"
 
 namespace parlek::teacher {
@@ -111,39 +112,6 @@ QString countdownText(std::int64_t seconds) {
     if (seconds < 0) return {};
     if (seconds == 0) return QStringLiteral("时间到");
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-// The score report as the student program prints it: B5 portrait, 10 mm margins.
-void setUpReportPrinter(QPrinter& printer, const QString& title) {
-    printer.setPageSize(QPageSize(QPageSize::B5));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.setDocName(title);
-}
-
-void paintReport(QPrinter* p, const QString& title, const std::vector<std::string>& lines) {
-    QPainter painter(p);
-    const QRectF page = p->pageRect(QPrinter::DevicePixel);
-    QFont titleFont(QStringLiteral("WenQuanYi Micro Hei Mono"));
-    titleFont.setPointSize(16);
-    titleFont.setBold(true);
-    painter.setFont(titleFont);
-    const qreal titleHeight = QFontMetricsF(titleFont, p).height() * 2;
-    painter.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignCenter, title);
-    QFont body(QStringLiteral("WenQuanYi Micro Hei Mono"));
-    body.setStyleHint(QFont::Monospace);
-    body.setPointSize(10);
-    painter.setFont(body);
-    const qreal step = QFontMetricsF(body, p).lineSpacing();
-    qreal y = titleHeight + step;
-    for (const auto& line : lines) {
-        if (y + step > page.height()) {
-            p->newPage();
-            y = step;
-        }
-        painter.drawText(QPointF(0, y), q(line));
-        y += step;
-    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/fonts.h"
+#include "qtkit/fonts.h"
 
 #include <QStringList>
 
